@@ -15,6 +15,11 @@
 
 namespace vorla {
 
+EngineServices::EngineServices() = default;
+EngineServices::~EngineServices() = default;
+EngineServices::EngineServices(EngineServices&&) noexcept = default;
+EngineServices& EngineServices::operator=(EngineServices&&) noexcept = default;
+
 Engine::Engine(EngineServices services) {
     current_ = this;
     Time::Reset();

@@ -33,6 +33,11 @@ class GamesService;
 
 // Device-side pieces a frontend hands to the engine; each falls back to an in-memory or silent one.
 struct EngineServices {
+    EngineServices();
+    ~EngineServices();
+    EngineServices(EngineServices&&) noexcept;
+    EngineServices& operator=(EngineServices&&) noexcept;
+
     std::unique_ptr<PreferencesStore> prefs;
     std::unique_ptr<AudioBackend> audio;
     std::unique_ptr<GamesService> games;
