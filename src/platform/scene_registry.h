@@ -16,6 +16,7 @@ struct SceneInfo {
     std::string name;
     SceneKind kind;
     void (*build)(Engine&);
+    int frameRate = 30;  // what the scene asks of the engine; vorla-sim's default step
 };
 
 class SceneRegistry {

@@ -1,0 +1,70 @@
+#include "app/sim_options.h"
+
+#include "app/command_line.h"
+
+namespace vorla {
+
+const char* SimUsage() {
+    return "usage: vorla-sim [options]\n"
+           "Runs a Vorla scene headless at a fixed step and prints a JSON summary.\n"
+           "  --scene NAME       scene to run (default: Demo; see --list-scenes)\n"
+           "  --frames N         frames to run\n"
+           "  --fps F            frames per second of game time (default: the scene's)\n"
+           "  --seed N           random seed (default: 1)\n"
+           "  --data-dir DIR     keep preferences in DIR/prefs.json\n"
+           "  --memory-prefs     keep preferences in memory only\n"
+           "  --lang en|es       language of the texts (default: from the environment)\n"
+           "  --size WxH         virtual screen in pixels (default: 540x960)\n"
+           "  --list-scenes      list the scenes and exit\n"
+           "  --help             show this help and exit\n";
+}
+
+SimParse ParseSimOptions(int argc, char** argv) {
+    SimParse r;
+    SimOptions& o = r.options;
+    CommandLine cl(argc, argv);
+    while (cl.Next()) {
+        const std::string& f = cl.flag();
+        if (f == "--help" || f == "-h") {
+            o.help = true;
+        } else if (f == "--list-scenes") {
+            o.listScenes = true;
+        } else if (f == "--memory-prefs") {
+            o.memoryPrefs = true;
+        } else if (f == "--scene") {
+            if (auto v = cl.Value()) o.scene = *v;
+        } else if (f == "--frames") {
+            if (auto v = cl.IntValue(0, 1'000'000'000)) o.frames = *v;
+        } else if (f == "--fps") {
+            if (auto v = cl.NumberValue(1, 1000)) o.fps = *v;
+        } else if (f == "--seed") {
+            if (auto v = cl.IntValue(0, INT64_MAX)) o.seed = static_cast<std::uint64_t>(*v);
+        } else if (f == "--data-dir") {
+            if (auto v = cl.Value()) {
+                if (v->empty()) cl.Fail("bad value for --data-dir: empty path");
+                o.dataDir = *v;
+            }
+        } else if (f == "--lang") {
+            if (auto v = cl.Value()) {
+                if (*v != "en" && *v != "es") cl.Fail("bad value for --lang: " + *v + " (use en or es)");
+                o.lang = *v;
+            }
+        } else if (f == "--size") {
+            if (auto v = cl.Value()) {
+                if (auto size = ParseSize(*v)) {
+                    o.width = size->first;
+                    o.height = size->second;
+                } else {
+                    cl.Fail("bad value for --size: " + *v + " (use WxH, e.g. 540x960)");
+                }
+            }
+        } else {
+            cl.Unknown();
+        }
+    }
+    if (cl.ok() && o.memoryPrefs && !o.dataDir.empty()) cl.Fail("--data-dir and --memory-prefs exclude each other");
+    r.error = cl.error();
+    return r;
+}
+
+}  // namespace vorla

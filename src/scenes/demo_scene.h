@@ -1,0 +1,11 @@
+// A tiny scene that shows the engine at work: spinning blocks, a blinking light driven by a routine,
+// and a counter on a repeating call. vorla-sim runs it when no game scene is asked for.
+#pragma once
+
+namespace vorla {
+
+class Engine;
+
+void BuildDemoScene(Engine& engine);
+
+}  // namespace vorla

@@ -1,0 +1,9 @@
+// Every scene of the game, registered by name.
+#pragma once
+
+namespace vorla {
+
+// Registers all scenes with the SceneRegistry; safe to call more than once.
+void RegisterScenes();
+
+}  // namespace vorla
