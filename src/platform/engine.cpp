@@ -119,6 +119,7 @@ SceneObject& Engine::Clone(const SceneObject& original, Vec3 position, Quat rota
     root.transform_.MarkDirty();
     root.transform_.SetPosition(position);
     root.transform_.SetRotation(rotation);
+    if (observer_) observer_->Cloned(original, root);
     if (batchDepth_ > 0)
         batch_.insert(batch_.end(), made.begin(), made.end());
     else
@@ -132,6 +133,7 @@ void Engine::Bring(std::vector<SceneObject*>& objects) {
         if (o->destroyed_) continue;
         o->live_ = true;
         o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        if (observer_ && o->activeInHierarchy_) observer_->ActivationChanged(*o, true);
     }
     for (SceneObject* o : objects)
         if (!o->destroyed_)
@@ -179,6 +181,8 @@ void Engine::SyncActive(SceneObject& object) {
     changed.clear();
     object.RefreshActive(changed);
     if (object.live_) {
+        if (observer_)
+            for (SceneObject* o : changed) observer_->ActivationChanged(*o, o->activeInHierarchy_);
         for (SceneObject* o : changed)
             // A callback may have changed the state again: SyncComponent compares with what it last said.
             for (std::size_t i = 0; i < o->components_.size(); ++i) SyncComponent(*o->components_[i]);
@@ -204,6 +208,7 @@ void Engine::DestroyImmediate(SceneObject& object) {
     for (SceneObject* o : subtree) o->destroyed_ = true;
     // Disable callbacks first, as a deactivation would give them.
     for (SceneObject* o : subtree) {
+        if (observer_ && o->live_ && o->activeInHierarchy_) observer_->ActivationChanged(*o, false);
         o->activeInHierarchy_ = false;
         for (std::size_t i = 0; i < o->components_.size(); ++i) SyncComponent(*o->components_[i]);
     }
@@ -268,6 +273,7 @@ void Engine::RunFirstFrames() {
 void Engine::Frame(float realDelta) {
     Time::Advance(realDelta);
     const float dt = Time::deltaTime();
+    for (EngineSystem* s : systems_) s->BeforeFrame();
     RunFirstFrames();
     for (EngineSystem* s : systems_) s->Physics(dt);
 
@@ -326,6 +332,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
     }
     UnloadScene();
     activeScene_ = info->name;
+    if (observer_) observer_->SceneLoaded(info->name);
     BeginBatch();
     info->build(*this);
     EndBatch();

@@ -31,6 +31,16 @@ class AudioBackend;
 class PreferencesStore;
 class GamesService;
 
+// Watches the engine from outside the game (vorla-sim's trace and summary). Called synchronously.
+class EngineObserver {
+public:
+    virtual ~EngineObserver() = default;
+    // A live object's activeInHierarchy changed (objects made active count as a change to active).
+    virtual void ActivationChanged(SceneObject& /*object*/, bool /*active*/) {}
+    virtual void Cloned(const SceneObject& /*original*/, SceneObject& /*copy*/) {}
+    virtual void SceneLoaded(const std::string& /*name*/) {}
+};
+
 // Device-side pieces a frontend hands to the engine; each falls back to an in-memory or silent one.
 struct EngineServices {
     EngineServices();
@@ -90,6 +100,8 @@ public:
     PreferencesStore& prefs() { return *prefs_; }
     GamesService& games() { return *games_; }
     Scheduler& scheduler() { return scheduler_; }
+    // At most one observer; nullptr removes it.
+    void SetObserver(EngineObserver* observer) { observer_ = observer; }
 
     // Live objects in creation order (destroyed ones excluded).
     void ForEachObject(const std::function<void(SceneObject&)>& fn) const;
@@ -132,6 +144,7 @@ private:
     std::string pendingScene_;
     std::vector<SceneObject*> keptAlive_;
 
+    EngineObserver* observer_ = nullptr;
     Scheduler scheduler_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<RenderWorld> render_;

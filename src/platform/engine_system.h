@@ -8,6 +8,8 @@ class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
 
+    // Right after time advanced and input was fed: the UI turns pointer presses into clicks here.
+    virtual void BeforeFrame() {}
     // Step 3 of the frame: before the frame steps.
     virtual void Physics(float /*dt*/) {}
     // After the late frame steps: tweens, animators, particles.
