@@ -234,7 +234,7 @@ void Engine::DestroyImmediate(SceneObject& object) {
         object.parent_ = nullptr;
     }
     keptAlive_.erase(std::remove(keptAlive_.begin(), keptAlive_.end(), &object), keptAlive_.end());
-    // Memory goes at the end of the frame: callers up the stack may still hold these objects.
+    // Memory goes at the start of the next frame: callers up the stack may still hold these objects.
     for (SceneObject* o : subtree) {
         auto it = std::find_if(objects_.begin(), objects_.end(), [o](const auto& p) { return p.get() == o; });
         if (it == objects_.end()) continue;
@@ -271,6 +271,8 @@ void Engine::RunFirstFrames() {
 }
 
 void Engine::Frame(float realDelta) {
+    // Objects destroyed last frame stay readable until now, for whoever watched that frame end.
+    graveyard_.clear();
     Time::Advance(realDelta);
     const float dt = Time::deltaTime();
     for (EngineSystem* s : systems_) s->BeforeFrame();
@@ -301,7 +303,6 @@ void Engine::Frame(float realDelta) {
         behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
         behavioursHaveHoles_ = false;
     }
-    graveyard_.clear();
     for (EngineSystem* s : systems_) s->EndFrame();
 }
 

@@ -74,7 +74,8 @@ public:
 
     // Destroys at the end of the frame.
     void Destroy(SceneObject& object);
-    // Destroys now: disable and destroy callbacks run before this returns; memory goes at frame end.
+    // Destroys now: disable and destroy callbacks run before this returns; memory goes at the start
+    // of the next frame.
     void DestroyImmediate(SceneObject& object);
     // The object (a root) survives scene loads.
     void KeepAcrossLoads(SceneObject& object);

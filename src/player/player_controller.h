@@ -62,8 +62,10 @@ public:
     int typeWeapons = 0;
     bool isShoot = false;
 
-    // Jumps taken in this run, for tools and tests (1 or 2 for each take-off).
+    // For tools and tests: jumps taken in this run, and what killed the runner (the deadly tag,
+    // "fall" for a fall off the path, "turn" for passing a turn block), empty while alive.
     int jumpsTaken = 0;
+    std::string deathCause;
 
     void Die();
     void Shoot();
