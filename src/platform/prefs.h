@@ -1,33 +1,67 @@
-// The preferences store: integers and strings by key, absent keys read as the caller's default.
+// The preferences store: integers and strings by key that outlive the program. An absent key, or a key
+// holding the other kind of value, reads as the caller's default.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "platform/engine_system.h"
 
 namespace vorla {
 
+using PrefValue = std::variant<int, std::string>;
+using PrefValues = std::map<std::string, PrefValue, std::less<>>;
+
 class PreferencesStore : public EngineSystem {
 public:
-    virtual int GetInt(const std::string& key, int fallback) const = 0;
-    virtual void SetInt(const std::string& key, int value) = 0;
-    virtual std::string GetString(const std::string& key, const std::string& fallback) const = 0;
-    virtual void SetString(const std::string& key, const std::string& value) = 0;
-    virtual bool HasKey(const std::string& key) const = 0;
-    virtual void DeleteKey(const std::string& key) = 0;
-    // Writes to storage now.
+    virtual int GetInt(std::string_view key, int fallback) const = 0;
+    virtual void SetInt(std::string_view key, int value) = 0;
+    virtual std::string GetString(std::string_view key, std::string_view fallback) const = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+    // Writes to persistent storage now and waits until it is there.
     virtual void Flush() = 0;
 };
 
+// Keeps everything in memory; stores that touch storage build on it.
 class MemoryPreferences : public PreferencesStore {
 public:
-    int GetInt(const std::string&, int fallback) const override { return fallback; }
-    void SetInt(const std::string&, int) override {}
-    std::string GetString(const std::string&, const std::string& fallback) const override { return fallback; }
-    void SetString(const std::string&, const std::string&) override {}
-    bool HasKey(const std::string&) const override { return false; }
-    void DeleteKey(const std::string&) override {}
+    MemoryPreferences() = default;
+    explicit MemoryPreferences(PrefValues values) : values_(std::move(values)) {}
+
+    int GetInt(std::string_view key, int fallback) const override;
+    void SetInt(std::string_view key, int value) override;
+    std::string GetString(std::string_view key, std::string_view fallback) const override;
+    void SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
     void Flush() override {}
+
+    const PrefValues& values() const { return values_; }
+    // Grows with every change that alters a value, so a store can tell whether it has something to save.
+    std::uint64_t revision() const { return revision_; }
+
+private:
+    void Set(std::string_view key, PrefValue value);
+
+    PrefValues values_;
+    std::uint64_t revision_ = 0;
+};
+
+// Game code's door to the running engine's store: Prefs::GetInt("HIGHSCORE", 0).
+class Prefs {
+public:
+    static int GetInt(std::string_view key, int fallback);
+    static void SetInt(std::string_view key, int value);
+    static std::string GetString(std::string_view key, std::string_view fallback);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void Flush();
 };
 
 }  // namespace vorla

@@ -1,0 +1,62 @@
+#include "platform/prefs.h"
+
+#include "platform/engine.h"
+
+namespace vorla {
+
+int MemoryPreferences::GetInt(std::string_view key, int fallback) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : fallback;
+}
+
+std::string MemoryPreferences::GetString(std::string_view key, std::string_view fallback) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::string(fallback);
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? *value : std::string(fallback);
+}
+
+void MemoryPreferences::SetInt(std::string_view key, int value) { Set(key, PrefValue(value)); }
+
+void MemoryPreferences::SetString(std::string_view key, std::string_view value) {
+    Set(key, PrefValue(std::string(value)));
+}
+
+bool MemoryPreferences::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void MemoryPreferences::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    ++revision_;
+}
+
+void MemoryPreferences::Set(std::string_view key, PrefValue value) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else {
+        // Rewriting the same value is common (settings saved on every toggle) and must not cost a write.
+        if (it->second == value) return;
+        it->second = std::move(value);
+    }
+    ++revision_;
+}
+
+int Prefs::GetInt(std::string_view key, int fallback) {
+    return Engine::Current().prefs().GetInt(key, fallback);
+}
+void Prefs::SetInt(std::string_view key, int value) { Engine::Current().prefs().SetInt(key, value); }
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
+    return Engine::Current().prefs().GetString(key, fallback);
+}
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Engine::Current().prefs().SetString(key, value);
+}
+bool Prefs::HasKey(std::string_view key) { return Engine::Current().prefs().HasKey(key); }
+void Prefs::DeleteKey(std::string_view key) { Engine::Current().prefs().DeleteKey(key); }
+void Prefs::Flush() { Engine::Current().prefs().Flush(); }
+
+}  // namespace vorla

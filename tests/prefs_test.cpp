@@ -1,0 +1,351 @@
+// The preferences store: the memory store, the game's facade, and the desktop's prefs.json.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "backends/save_file/data_directory.h"
+#include "backends/save_file/file_preferences.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace vorla {
+namespace {
+
+namespace fs = std::filesystem;
+using SaveStep = FilePreferences::SaveStep;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "vorla-prefs-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    fs::path prefs() const { return path_ / "prefs.json"; }
+
+private:
+    fs::path path_;
+};
+
+// Collects the warning lines logged while it lives.
+class Warnings {
+public:
+    Warnings()
+        : sink_([this](LogLevel level, std::string_view text) {
+              if (level == LogLevel::Warning) lines.emplace_back(text);
+          }) {}
+    std::vector<std::string> lines;
+
+private:
+    ScopedLogSink sink_;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<fs::path> AsideFiles(const TempDir& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
+
+TEST(MemoryPreferences, ReadsTheCallersDefaultForAbsentOrMismatchedKeys) {
+    MemoryPreferences prefs;
+    EXPECT_EQ(prefs.GetInt("HIGHSCORE", 7), 7);
+    EXPECT_EQ(prefs.GetString("MODAL_EASY", "SI"), "SI");
+    EXPECT_FALSE(prefs.HasKey("HIGHSCORE"));
+
+    prefs.SetInt("HIGHSCORE", 12);
+    prefs.SetString("MODAL_EASY", "NO");
+    EXPECT_EQ(prefs.GetInt("HIGHSCORE", 0), 12);
+    EXPECT_EQ(prefs.GetString("MODAL_EASY", "SI"), "NO");
+    // The other kind of value reads as the default, and keeps its own value.
+    EXPECT_EQ(prefs.GetString("HIGHSCORE", "none"), "none");
+    EXPECT_EQ(prefs.GetInt("MODAL_EASY", -1), -1);
+    EXPECT_TRUE(prefs.HasKey("HIGHSCORE"));
+
+    // A key changes kind when written with the other one.
+    prefs.SetString("HIGHSCORE", "12");
+    EXPECT_EQ(prefs.GetInt("HIGHSCORE", 0), 0);
+    prefs.DeleteKey("HIGHSCORE");
+    EXPECT_FALSE(prefs.HasKey("HIGHSCORE"));
+    EXPECT_EQ(prefs.GetString("HIGHSCORE", "gone"), "gone");
+}
+
+TEST(MemoryPreferences, RevisionGrowsOnlyWhenAValueChanges) {
+    MemoryPreferences prefs;
+    prefs.SetInt("MutePreference", 1);
+    const auto after = prefs.revision();
+    prefs.SetInt("MutePreference", 1);
+    prefs.DeleteKey("absent");
+    EXPECT_EQ(prefs.revision(), after);
+    prefs.SetString("MutePreference", "1");
+    EXPECT_GT(prefs.revision(), after);
+}
+
+TEST(Prefs, ReachesTheRunningEnginesStore) {
+    Engine engine;
+    Prefs::SetInt("VORLA_COINS", 40);
+    Prefs::SetString("MODAL_NORMAL", "NO");
+    EXPECT_EQ(engine.prefs().GetInt("VORLA_COINS", 0), 40);
+    EXPECT_EQ(Prefs::GetString("MODAL_NORMAL", "SI"), "NO");
+    EXPECT_TRUE(Prefs::HasKey("VORLA_COINS"));
+    Prefs::DeleteKey("VORLA_COINS");
+    EXPECT_EQ(Prefs::GetInt("VORLA_COINS", 100), 100);
+}
+
+TEST(FilePreferences, RoundTripsIntegersAndStrings) {
+    TempDir dir;
+    const PrefValues written = {
+        {"HIGHSCORE", 12},
+        {"MIN", INT_MIN},
+        {"MAX", INT_MAX},
+        {"EMPTY", std::string()},
+        {"VORLA_NEXT_DAILY_REWARD_TIME", std::string("-8584807488000000000")},
+        {"Level", std::string("EASY")},
+        {"TEXT", std::string("F\xC3\xA1"
+                             "cil \"quoted\"\nline\\")},
+        {"", 3},
+    };
+    {
+        Warnings warnings;
+        FilePreferences prefs(dir.str());
+        for (const auto& [key, value] : written) {
+            if (const int* n = std::get_if<int>(&value))
+                prefs.SetInt(key, *n);
+            else
+                prefs.SetString(key, std::get<std::string>(value));
+        }
+        prefs.SetInt("DELETED", 1);
+        prefs.DeleteKey("DELETED");
+        prefs.Flush();
+        EXPECT_TRUE(warnings.lines.empty());
+    }
+    Warnings warnings;
+    const FilePreferences reread(dir.str());
+    EXPECT_EQ(reread.values(), written);
+    EXPECT_TRUE(warnings.lines.empty());
+
+    // On disk: one flat object of JSON integers and strings.
+    const nlohmann::json json = nlohmann::json::parse(ReadAll(dir.prefs()));
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(json.size(), written.size());
+    EXPECT_TRUE(json["MIN"].is_number_integer());
+    EXPECT_EQ(json["MIN"].get<int>(), INT_MIN);
+    EXPECT_TRUE(json["VORLA_NEXT_DAILY_REWARD_TIME"].is_string());
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.json.tmp"));
+}
+
+TEST(FilePreferences, MakesTheDataDirectory) {
+    TempDir dir;
+    const fs::path nested = dir.path() / "share" / "vorla";
+    {
+        FilePreferences prefs(nested.string());
+        prefs.SetInt("HIGHSCORE", 3);
+    }
+    EXPECT_EQ(FilePreferences(nested.string()).GetInt("HIGHSCORE", 0), 3);
+}
+
+TEST(FilePreferences, SavesOnceAtTheEndOfEachFrameThatChangedSomething) {
+    TempDir dir;
+    int writes = 0;
+    EngineServices services;
+    services.prefs = std::make_unique<FilePreferences>(dir.str(), [&](SaveStep step) {
+        if (step == SaveStep::Renamed) ++writes;
+        return true;
+    });
+    Engine engine(std::move(services));
+
+    for (int i = 0; i < 100; ++i) Prefs::SetInt("VORLA_COINS", i);
+    Prefs::SetString("MODAL_EASY", "NO");
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(writes, 1);
+    // Saved by the end of the frame, without a flush: a kill now loses nothing.
+    EXPECT_EQ(FilePreferences(dir.str()).GetInt("VORLA_COINS", 0), 99);
+
+    engine.Frame(1 / 60.f);
+    Prefs::SetInt("VORLA_COINS", 99);
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(writes, 1) << "frames without a real change write nothing";
+
+    Prefs::SetInt("HIGHSCORE", 5);
+    Prefs::DeleteKey("MODAL_EASY");
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(writes, 2);
+    Prefs::Flush();
+    EXPECT_EQ(writes, 2) << "a flush with nothing new writes nothing";
+}
+
+TEST(FilePreferences, MovesADamagedFileAsideAndStartsOnDefaults) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"garbage", "this is not a preferences file"},
+        {"empty", ""},
+        {"truncated", R"({"HIGHSCORE": 12, "VORLA_CO)"},
+        {"not UTF-8", "{\"HIGHSCORE\": 12, \"Level\": \"E\xC3\x28SY\"}"},
+        {"not UTF-8 in a key", "{\"HIGH\xFFSCORE\": 12}"},
+        {"array", "[12, 40]"},
+        {"number", "12"},
+        {"fraction", R"({"HIGHSCORE": 12, "VORLA_COINS": 1.5})"},
+        {"boolean", R"({"HIGHSCORE": 12, "MutePreference": true})"},
+        {"null", R"({"HIGHSCORE": null})"},
+        {"nested", R"({"HIGHSCORE": {"value": 12}})"},
+        {"beyond 32 bits", R"({"HIGHSCORE": 12, "VORLA_COINS": 4294967296})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteAll(dir.prefs(), c.text);
+        Warnings warnings;
+        FilePreferences prefs(dir.str());
+
+        ASSERT_EQ(warnings.lines.size(), 1u);
+        EXPECT_NE(warnings.lines[0].find("moved it to"), std::string::npos) << warnings.lines[0];
+        EXPECT_EQ(prefs.GetInt("HIGHSCORE", -1), -1);
+        EXPECT_TRUE(prefs.values().empty());
+        EXPECT_FALSE(fs::exists(dir.prefs()));
+        const std::vector<fs::path> aside = AsideFiles(dir);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadAll(aside[0]), c.text);
+
+        // The game goes on saving to a fresh file.
+        prefs.SetInt("HIGHSCORE", 1);
+        prefs.Flush();
+        EXPECT_EQ(FilePreferences(dir.str()).GetInt("HIGHSCORE", 0), 1);
+        EXPECT_EQ(warnings.lines.size(), 1u);
+    }
+}
+
+TEST(FilePreferences, KeepsEveryDamagedFileAside) {
+    TempDir dir;
+    WriteAll(dir.prefs(), "first");
+    FilePreferences first(dir.str());
+    WriteAll(dir.prefs(), "second");
+    FilePreferences second(dir.str());
+    std::vector<std::string> texts;
+    for (const fs::path& p : AsideFiles(dir)) texts.push_back(ReadAll(p));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(FilePreferences, ACrashDuringASaveLeavesTheOldOrTheNewFileWhole) {
+    const PrefValues before = {{"HIGHSCORE", 1}, {"Level", std::string("NORMAL")}};
+    const PrefValues after = {{"HIGHSCORE", 2}, {"Level", std::string("EASY")}, {"VORLA_COINS", 250}};
+    struct Case {
+        SaveStep crashAt;
+        const PrefValues& survivor;
+    };
+    const Case cases[] = {
+        {SaveStep::TempHalfWritten, before},
+        {SaveStep::TempSynced, before},
+        {SaveStep::Renamed, after},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.crashAt));
+        TempDir dir;
+        {
+            FilePreferences old(dir.str());
+            old.SetInt("HIGHSCORE", 1);
+            old.SetString("Level", "NORMAL");
+        }
+        FilePreferences dying(dir.str(), [&](SaveStep step) { return step != c.crashAt; });
+        dying.SetInt("HIGHSCORE", 2);
+        dying.SetString("Level", "EASY");
+        dying.SetInt("VORLA_COINS", 250);
+        dying.EndFrame();
+        if (c.crashAt == SaveStep::TempHalfWritten) {
+            // The crash really left a partial file behind.
+            const std::string partial = ReadAll(dir.path() / "prefs.json.tmp");
+            EXPECT_FALSE(partial.empty());
+            EXPECT_TRUE(nlohmann::json::parse(partial, nullptr, false).is_discarded());
+        }
+
+        Warnings warnings;
+        const FilePreferences restarted(dir.str());
+        EXPECT_EQ(restarted.values(), c.survivor);
+        EXPECT_TRUE(warnings.lines.empty());
+    }
+}
+
+TEST(FilePreferences, UnusableStorageKeepsPreferencesInMemoryWithOneWarning) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const TempDir&)> prepare;  // returns the data directory
+    };
+    const Case cases[] = {
+        {"directory cannot be made",
+         [](const TempDir& d) {
+             WriteAll(d.path() / "file", "in the way");
+             return (d.path() / "file" / "vorla").string();
+         }},
+        {"no directory known", [](const TempDir&) { return std::string(); }},
+        {"file cannot be written",
+         [](const TempDir& d) {
+             fs::create_directory(d.path() / "prefs.json.tmp");
+             return d.str();
+         }},
+        {"file cannot be read",
+         [](const TempDir& d) {
+             fs::create_directory(d.prefs());
+             return d.str();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string dataDir = c.prepare(dir);
+        Warnings warnings;
+        FilePreferences prefs(dataDir);
+        for (int i = 1; i <= 3; ++i) {
+            prefs.SetInt("VORLA_COINS", i * 10);
+            prefs.EndFrame();
+        }
+        prefs.SetString("MODAL_EASY", "NO");
+        prefs.Flush();
+
+        EXPECT_EQ(warnings.lines.size(), 1u);
+        EXPECT_EQ(prefs.GetInt("VORLA_COINS", 0), 30);
+        EXPECT_EQ(prefs.GetString("MODAL_EASY", "SI"), "NO");
+        EXPECT_FALSE(fs::is_regular_file(dir.prefs()));
+    }
+}
+
+TEST(DataDirectory, FollowsXdgThenHome) {
+    EXPECT_EQ(DataDirectory("/x/data", "/home/ana"), "/x/data/vorla");
+    EXPECT_EQ(DataDirectory("", "/home/ana"), "/home/ana/.local/share/vorla");
+    EXPECT_EQ(DataDirectory("relative/data", "/home/ana"), "/home/ana/.local/share/vorla");
+    EXPECT_EQ(DataDirectory("", ""), "");
+}
+
+}  // namespace
+}  // namespace vorla
