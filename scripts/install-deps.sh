@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that Vorla's build, tests, benchmarks and browser check need, and only
+# those that are missing. Safe to run again and again: with everything present it changes nothing and
+# needs no root.
+#
+# Usage: scripts/install-deps.sh [GROUP...] [--check] [--list]
+#   --build     compiler, CMake, Ninja, git
+#   --libs      GoogleTest, Google Benchmark, nlohmann-json, Bullet
+#   --desktop   window, GL, audio, stb and the font of the desktop game
+#   --test      a virtual display and the tools the desktop and packaging tests use
+#   --web       Debian's emscripten and Node.js, for the browser core check
+#   --dev       clang-format, for contributors
+#   --all       every group above
+#   --check     only report what is missing (exit 1 if anything is)
+#   --list      print the packages of the chosen groups and exit
+# With no group: --build --libs --desktop --test, which is what scripts/run.sh and scripts/test.sh need.
+set -euo pipefail
+
+readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git ca-certificates)
+readonly LIBS_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev libbullet-dev)
+readonly DESKTOP_PACKAGES=(libglfw3-dev libopenal-dev libopenal1 libgl-dev libgles-dev libstb-dev fonts-dejavu-core)
+readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream)
+readonly WEB_PACKAGES=(emscripten nodejs)
+readonly DEV_PACKAGES=(clang-format)
+
+usage() { sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; }
+
+groups=()
+mode=install
+for arg in "$@"; do
+    case "$arg" in
+        --build | --libs | --desktop | --test | --web | --dev) groups+=("${arg#--}") ;;
+        --all) groups+=(build libs desktop test web dev) ;;
+        --check) mode=check ;;
+        --list) mode=list ;;
+        -h | --help) usage && exit 0 ;;
+        *) echo "install-deps: unknown argument: $arg" >&2 && usage >&2 && exit 2 ;;
+    esac
+done
+[ ${#groups[@]} -gt 0 ] || groups=(build libs desktop test)
+
+wanted=()
+for g in "${groups[@]}"; do
+    case "$g" in
+        build) wanted+=("${BUILD_PACKAGES[@]}") ;;
+        libs) wanted+=("${LIBS_PACKAGES[@]}") ;;
+        desktop) wanted+=("${DESKTOP_PACKAGES[@]}") ;;
+        test) wanted+=("${TEST_PACKAGES[@]}") ;;
+        web) wanted+=("${WEB_PACKAGES[@]}") ;;
+        dev) wanted+=("${DEV_PACKAGES[@]}") ;;
+    esac
+done
+# One of each, in the order first asked for.
+mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | awk '!seen[$0]++')
+
+if [ "$mode" = list ]; then
+    printf '%s\n' "${wanted[@]}"
+    exit 0
+fi
+
+is_installed() {
+    [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
+}
+
+missing=()
+for p in "${wanted[@]}"; do
+    is_installed "$p" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "install-deps: all ${#wanted[@]} packages present (${groups[*]})"
+    exit 0
+fi
+if [ "$mode" = check ]; then
+    echo "install-deps: missing: ${missing[*]}"
+    exit 1
+fi
+
+if ! command -v apt-get >/dev/null; then
+    echo "install-deps: apt-get not found; this script is for Debian 12. Install by hand: ${missing[*]}" >&2
+    exit 1
+fi
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then
+        as_root=(sudo)
+    else
+        echo "install-deps: these packages are missing and installing them needs root: ${missing[*]}" >&2
+        echo "install-deps: run this script as root, or install sudo, or run as root:" >&2
+        echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+still=()
+for p in "${missing[@]}"; do
+    is_installed "$p" || still+=("$p")
+done
+if [ ${#still[@]} -gt 0 ]; then
+    echo "install-deps: still missing after apt-get: ${still[*]}" >&2
+    exit 1
+fi
+echo "install-deps: done"
