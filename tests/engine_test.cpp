@@ -57,8 +57,8 @@ Recorder& MakeRecorder(Engine& engine, Journal& j, const std::string& name, bool
 using Lines = std::vector<std::string>;
 
 TEST(CallbackOrder, FollowsTheLifecycle) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     engine.BeginBatch();
     Recorder& a = MakeRecorder(engine, j, "a");
     MakeRecorder(engine, j, "b", /*active=*/false);
@@ -96,8 +96,8 @@ TEST(CallbackOrder, ObjectsSwitchedDuringAFrameStep) {
         {"deactivated", true, false, {"early.frame", "target.disable"}, {"early.frame"}},
     };
     for (const Case& c : cases) {
-        Engine engine;
         Journal j;
+        Engine engine;
         engine.BeginBatch();
         Recorder& early = MakeRecorder(engine, j, "early");
         Recorder& target = MakeRecorder(engine, j, "target", c.targetStartsActive);
@@ -118,8 +118,8 @@ TEST(CallbackOrder, ObjectsSwitchedDuringAFrameStep) {
 }
 
 TEST(CallbackOrder, PooledCloneStartsOnlyOncePlaced) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     SceneObject& prefab = engine.CreateTemplate("block");
     prefab.AddComponent<Recorder>().journal = &j;
     SceneObject& clone = engine.Clone(prefab, {}, {});
@@ -134,8 +134,8 @@ TEST(CallbackOrder, PooledCloneStartsOnlyOncePlaced) {
 }
 
 TEST(CallbackOrder, ChildrenFollowTheirParentsActivity) {
+    Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
-    Journal j;
     engine.BeginBatch();
     Recorder& parent = MakeRecorder(engine, j, "parent");
     Recorder& child = MakeRecorder(engine, j, "child", true, &parent.sceneObject());
@@ -169,8 +169,8 @@ public:
 };
 
 TEST(Routines, RunInTheirSlotOfTheFrame) {
-    Engine engine;
     std::vector<std::string> out;
+    Engine engine;
     SceneObject& o = engine.CreateObject("o");
     Stepper& s = o.AddComponent<Stepper>();
     s.out = &out;
@@ -193,8 +193,8 @@ TEST(Routines, RunInTheirSlotOfTheFrame) {
 }
 
 TEST(Routines, DeactivationStopsThemForGood) {
-    Engine engine;
     std::vector<std::string> out;
+    Engine engine;
     SceneObject& o = engine.CreateObject("o");
     Stepper& s = o.AddComponent<Stepper>();
     s.out = &out;
@@ -208,8 +208,8 @@ TEST(Routines, DeactivationStopsThemForGood) {
 }
 
 TEST(Routines, RefusedOnAnInactiveObject) {
-    Engine engine;
     std::vector<std::string> out;
+    Engine engine;
     std::vector<std::string> warnings;
     ScopedLogSink sink([&](LogLevel level, std::string_view text) {
         if (level == LogLevel::Warning) warnings.emplace_back(text);
