@@ -1,18 +1,70 @@
-// Render server: the renderers, materials, meshes, cameras and lights a backend draws.
+// Render server: the renderers, cameras and lights of the live world, with the scene's light and sky
+// settings, for a backend to draw. Each frame it steps animators and particles (AfterLateFrame) and
+// then tells behaviours whose renderers came into a camera's view (Visibility). No per-frame
+// allocation: the lists change only as components attach and detach.
 #pragma once
 
+#include <vector>
+
+#include "platform/animation/animation_world.h"
 #include "platform/engine_system.h"
+#include "platform/math.h"
+#include "platform/render/camera.h"
 
 namespace vorla {
 
 class Engine;
+class Renderer;
+class Light;
+
+struct RenderSettings {
+    Color ambientColor{0.45f, 0.45f, 0.5f, 1.0f};
+    Color skyTopColor{0.35f, 0.6f, 0.95f, 1.0f};
+    Color skyBottomColor{0.85f, 0.92f, 1.0f, 1.0f};
+    Color fogColor{0.85f, 0.92f, 1.0f, 1.0f};
+    float fogStart = 40.0f;  // distances from the camera
+    float fogEnd = 120.0f;
+};
 
 class RenderWorld : public EngineSystem {
 public:
     explicit RenderWorld(Engine& engine) : engine_(engine) {}
 
+    // Live components in the order they attached; inactive or disabled ones included (the backend
+    // skips those that are not active and enabled).
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    Camera* mainCamera() const;
+
+    // Set by each scene as it is built; back to the defaults when a scene unloads.
+    RenderSettings& settings() { return settings_; }
+    AnimationWorld& animation() { return animation_; }
+
+    void AfterLateFrame(float dt) override;
+    void Visibility() override;
+    void SceneUnloaded() override { settings_ = {}; }
+
 private:
-    Engine& engine_;
+    friend class Renderer;
+    friend class Camera;
+    friend class Light;
+    void Add(Renderer& r);
+    void Remove(Renderer& r);
+    void Add(Camera& c);
+    void Remove(Camera& c);
+    void Add(Light& l) { lights_.push_back(&l); }
+    void Remove(Light& l);
+    void TellBecameVisible(Renderer& r);
+
+    [[maybe_unused]] Engine& engine_;
+    std::vector<Renderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<Frustum> frustums_;         // of this frame's active cameras
+    std::vector<Renderer*> becameVisible_;  // this frame's; entries go null when detached meanwhile
+    RenderSettings settings_;
+    AnimationWorld animation_;
 };
 
 }  // namespace vorla

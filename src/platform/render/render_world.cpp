@@ -1,0 +1,81 @@
+#include "platform/render/render_world.h"
+
+#include <algorithm>
+
+#include "platform/behaviour.h"
+#include "platform/render/light.h"
+#include "platform/render/renderer.h"
+
+namespace vorla {
+
+namespace {
+
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+}  // namespace
+
+Camera* RenderWorld::mainCamera() const {
+    Camera* firstEnabled = nullptr;
+    for (Camera* c : cameras_) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->CompareTag("MainCamera")) return c;
+        if (!firstEnabled) firstEnabled = c;
+    }
+    if (firstEnabled) return firstEnabled;
+    return cameras_.empty() ? nullptr : cameras_.front();
+}
+
+void RenderWorld::Add(Renderer& r) {
+    renderers_.push_back(&r);
+    becameVisible_.reserve(renderers_.capacity());
+}
+
+void RenderWorld::Remove(Renderer& r) {
+    Erase(renderers_, &r);
+    std::replace(becameVisible_.begin(), becameVisible_.end(), &r, static_cast<Renderer*>(nullptr));
+}
+
+void RenderWorld::Add(Camera& c) {
+    cameras_.push_back(&c);
+    frustums_.reserve(cameras_.capacity());
+}
+
+void RenderWorld::Remove(Camera& c) { Erase(cameras_, &c); }
+
+void RenderWorld::Remove(Light& l) { Erase(lights_, &l); }
+
+void RenderWorld::AfterLateFrame(float dt) { animation_.Update(dt); }
+
+void RenderWorld::Visibility() {
+    frustums_.clear();
+    for (const Camera* c : cameras_)
+        if (c->isActiveAndEnabled()) frustums_.push_back(c->frustum());
+    becameVisible_.clear();
+    for (Renderer* r : renderers_) {
+        bool seen = false;
+        if (r->isActiveAndEnabled() && !frustums_.empty()) {
+            const Bounds box = r->bounds();
+            for (const Frustum& f : frustums_)
+                if ((seen = f.Intersects(box))) break;
+        }
+        if (seen && !r->visible_) becameVisible_.push_back(r);
+        r->visible_ = seen;
+    }
+    // Told after the pass, so behaviours that move, hide or destroy things do not upset it.
+    for (std::size_t i = 0; i < becameVisible_.size(); ++i)
+        if (Renderer* r = becameVisible_[i]) TellBecameVisible(*r);
+    becameVisible_.clear();
+}
+
+void RenderWorld::TellBecameVisible(Renderer& r) {
+    const auto& components = r.sceneObject().components();
+    // By index: a callback may add components.
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(components[i].get()); b && b->isActiveAndEnabled())
+            b->OnBecameVisible();
+}
+
+}  // namespace vorla
