@@ -1,0 +1,37 @@
+#include "progress/coin_manager.h"
+
+#include "platform/instance.h"
+#include "platform/prefs.h"
+
+namespace vorla {
+
+namespace {
+
+Event<int> WithNoOpListener() {
+    Event<int> event;
+    event.Subscribe(&NoOpListener<int>);
+    return event;
+}
+
+}  // namespace
+
+Event<int> CoinManager::CoinsUpdated = WithNoOpListener();
+
+void CoinManager::OnCreate() { KeepFirstInstance(Instance, *this); }
+
+void CoinManager::OnFirstFrame() { Reset(); }
+
+void CoinManager::OnDestroy() { ReleaseInstance(Instance, *this); }
+
+void CoinManager::Reset() { _coins = sceneObject().engine().prefs().GetInt(PPK_COINS, initialCoins); }
+
+void CoinManager::AddCoins(int amount) {
+    _coins += amount;
+    sceneObject().engine().prefs().SetInt(PPK_COINS, _coins);
+    CoinsUpdated.Raise(_coins);
+}
+
+// The caller checks the balance first; an overdraft is stored as it is.
+void CoinManager::RemoveCoins(int amount) { AddCoins(-amount); }
+
+}  // namespace vorla
