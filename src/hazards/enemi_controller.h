@@ -42,7 +42,6 @@ protected:
     virtual bool turnsBody() const { return true; }
 
 private:
-    bool started_ = false;
     Routine MoveDown();
     Routine CheckAndEnableJump(float blockX, float blockZ);
     Routine CheckAndTurn(float blockZ, float blockX);
