@@ -101,6 +101,8 @@ public:
     PreferencesStore& prefs() { return *prefs_; }
     GamesService& games() { return *games_; }
     Scheduler& scheduler() { return scheduler_; }
+    // Grows by one each time any transform's world pose changes, so pollers can skip a still world.
+    std::uint32_t transformChanges() const { return transformChanges_; }
     // At most one observer; nullptr removes it.
     void SetObserver(EngineObserver* observer) { observer_ = observer; }
 
@@ -113,6 +115,7 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class Behaviour;
+    friend class Transform;
 
     SceneObject& NewObject(std::string name, bool isTemplate);
     void CloneChildren(const SceneObject& from, SceneObject& to, ReferenceMap& map,
@@ -138,6 +141,7 @@ private:
     int scratchDepth_ = 0;
     int batchDepth_ = 0;
     std::uint32_t nextId_ = 1;
+    std::uint32_t transformChanges_ = 0;
     std::uint32_t nextSequence_ = 1;
     bool behavioursHaveHoles_ = false;
 

@@ -10,6 +10,7 @@ namespace vorla {
 
 void Transform::MarkDirty() {
     ++version_;
+    ++owner_->engine_->transformChanges_;
     // A dirty node's descendants are dirty too, so the walk can stop there; the version still grows
     // for every node whose world pose moves, which is what pollers watch.
     dirty_ = true;

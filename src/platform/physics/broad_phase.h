@@ -1,0 +1,51 @@
+// The broad phase: a uniform grid over the ground plane (x, z), hashed into a fixed set of buckets,
+// holding the physics world's proxies by index. The path is flat and wide rather than tall, so a
+// column per cell keeps a downward ray to one bucket. Proxies that would cover many cells sit in a
+// short list that every query visits.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/shapes.h"
+
+namespace vorla {
+
+struct CellRange {
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    bool operator==(const CellRange&) const = default;
+};
+
+class BroadPhase {
+public:
+    static constexpr float kCellSize = 2.0f;
+
+    BroadPhase();
+
+    CellRange RangeOf(const Aabb& bounds) const;
+    void Insert(int proxy, const CellRange& cells);
+    void Remove(int proxy, const CellRange& cells);
+
+    // The proxies that may lie in a cell; a proxy can appear in several cells, and a bucket may hold
+    // proxies of other cells that hash alike: callers test bounds and skip repeats.
+    const std::vector<int>& Bucket(int x, int z) const { return buckets_[Hash(x, z)]; }
+    const std::vector<int>& oversize() const { return oversize_; }
+
+    int Cell(float coordinate) const;
+
+private:
+    static constexpr int kBuckets = 2048;  // a power of two
+    static constexpr int kMaxCells = 16;   // larger proxies go to the oversize list
+
+    static bool Oversize(const CellRange& r) { return (r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1) > kMaxCells; }
+    static std::uint32_t Hash(int x, int z) {
+        return (static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u) &
+               (kBuckets - 1);
+    }
+    static void Erase(std::vector<int>& list, int proxy);
+
+    std::vector<std::vector<int>> buckets_;
+    std::vector<int> oversize_;
+};
+
+}  // namespace vorla

@@ -1,0 +1,80 @@
+#include "platform/physics/capsule_slide.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vorla {
+
+namespace {
+
+constexpr int kPushPasses = 4;
+constexpr int kSlideSteps = 4;
+constexpr float kTie = 1e-4f;  // contacts this close to the first one happen together
+constexpr float kStill = 1e-7f;
+
+// Pushes the capsule out of every shape it overlaps, a few passes for corners between two shapes.
+Capsule PushOut(Capsule cap, std::vector<SolidCandidate>& candidates, std::vector<SlideContact>& contacts) {
+    for (int pass = 0; pass < kPushPasses; ++pass) {
+        bool pushed = false;
+        for (const SolidCandidate& c : candidates) {
+            const Separation s = CapsuleSeparation(cap, *c.shape);
+            if (s.distance >= 0) continue;
+            cap = cap.Moved(s.normal * (kSkin - s.distance));
+            contacts.push_back({c.collider, s.point, s.normal, 0});
+            pushed = true;
+        }
+        if (!pushed) break;
+    }
+    return cap;
+}
+
+// Keeps the rest of a move out of the planes touched so far: along the newest plane, and along the
+// crease when it would run into the previous one.
+Vec3 SlideAlong(Vec3 rest, Vec3 normal, bool hasPrevious, Vec3 previous) {
+    rest -= normal * Dot(rest, normal);
+    if (hasPrevious && Dot(rest, previous) < -kStill) {
+        const Vec3 crease = Normalize(Cross(previous, normal));
+        rest = crease * Dot(rest, crease);
+    }
+    return rest;
+}
+
+}  // namespace
+
+Vec3 SlideCapsule(const Capsule& start, Vec3 displacement, std::vector<SolidCandidate>& candidates,
+                  std::vector<SlideContact>& contacts) {
+    Capsule cap = PushOut(start, candidates, contacts);
+    Vec3 rest = displacement;
+    Vec3 previous;
+    bool hasPrevious = false;
+    float travelled = 0;
+    for (int step = 0; step < kSlideSteps; ++step) {
+        const float len = Length(rest);
+        if (len < kStill) break;
+        const Vec3 dir = rest / len;
+        float first = std::numeric_limits<float>::infinity();
+        const SolidCandidate* nearest = nullptr;
+        for (SolidCandidate& c : candidates) {
+            c.hit = SweepCapsule(cap, dir, len, *c.shape, kSkin, c.toi, c.at);
+            if (c.hit && c.toi < first) {
+                first = c.toi;
+                nearest = &c;
+            }
+        }
+        if (!nearest) {
+            cap = cap.Moved(rest);
+            break;
+        }
+        cap = cap.Moved(dir * first);
+        travelled += first;
+        for (const SolidCandidate& c : candidates)
+            if (c.hit && c.toi <= first + kTie)
+                contacts.push_back({c.collider, c.at.point, c.at.normal, travelled});
+        rest = SlideAlong(dir * (len - first), nearest->at.normal, hasPrevious, previous);
+        previous = nearest->at.normal;
+        hasPrevious = true;
+    }
+    return cap.a - start.a;
+}
+
+}  // namespace vorla

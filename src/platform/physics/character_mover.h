@@ -1,0 +1,62 @@
+// A character mover: an upright capsule that moves only when told, by a displacement. It slides along
+// solid colliders and stops against them, knows whether its last move ended on ground, and reports
+// every collider it touched during a move to the behaviours of its own object, before Move returns.
+//
+// Its object's position may also be set directly (a runner advancing along the path); the next move
+// starts from there and first pushes the capsule out of whatever it was put into, reporting that too.
+// Switched off, it neither moves nor reports. For everyone else it is a solid capsule collider.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/physics/collider.h"
+
+namespace vorla {
+
+class SceneObject;
+
+struct MoverHit {
+    Collider* collider = nullptr;
+    SceneObject* sceneObject = nullptr;
+    Vec3 point;            // on the collider's surface
+    Vec3 normal;           // out of the collider, towards the mover
+    Vec3 moveDirection;    // of the displacement asked for (unit length, or zero)
+    float moveLength = 0;  // how far the mover had travelled in this move when it touched
+
+    const std::string& Tag() const { return collider->Tag(); }
+};
+
+class CharacterMover : public Collider {
+public:
+    CharacterMover() { alwaysSolid_ = true; }
+    CharacterMover(const CharacterMover& o) : Collider(o), radius(o.radius), height(o.height) {}
+
+    float radius = 0.5f;
+    float height = 2.0f;  // end to end; `center` (from Collider) places it on the object
+
+    void Move(Vec3 displacement);
+    // The last move touched something beneath the capsule.
+    bool isGrounded() const { return grounded_; }
+
+    WorldShape WorldShapeNow() const override;
+
+private:
+    friend class PhysicsWorld;
+
+    // The poses of this object's subtree when the world last polled every collider: while only these
+    // have moved since, a move need not poll again (its own colliders are not in its way).
+    struct Snapshot {
+        static constexpr int kMaxNodes = 16;
+        std::array<std::pair<const Transform*, std::uint32_t>, kMaxNodes> nodes{};
+        int count = -1;  // -1: none, or too many nodes to keep
+        std::uint32_t polledAt = 0;
+    };
+
+    bool grounded_ = false;
+    Snapshot snapshot_;
+};
+
+}  // namespace vorla

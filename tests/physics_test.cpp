@@ -1,0 +1,406 @@
+// Physics as the game leans on it: a runner's mover on the path, trigger reports, rays and a pushed
+// body, all reproducible bit for bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
+
+namespace vorla {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kGravity = 14.0f;
+
+struct Block {
+    Vec3 position;
+    std::string tag = "Ground";
+    Vec3 size = Vec3::One();
+};
+
+SceneObject& MakeBlock(Engine& engine, const Block& b) {
+    SceneObject& o = engine.CreateObject(b.tag);
+    o.SetTag(b.tag);
+    o.transform().SetPosition(b.position);
+    o.AddComponent<BoxCollider>().size = b.size;
+    return o;
+}
+
+// Unit blocks centred on y = 0 along +z, from z = first to z = last.
+std::vector<Block> Row(int first, int last, float y = 0, const std::string& tag = "Ground") {
+    std::vector<Block> blocks;
+    for (int z = first; z <= last; ++z) blocks.push_back({{0, y, static_cast<float>(z)}, tag});
+    return blocks;
+}
+
+std::vector<Block> operator+(std::vector<Block> a, const std::vector<Block>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Moves as the game's runner does: the position advances directly, then the mover falls under gravity.
+class TestRunner : public Behaviour {
+public:
+    float speed = 5;
+    float verticalVelocity = 0;
+    std::vector<MoverHit> frameHits;  // reported during this frame's move
+    int framesWithHits = 0;
+
+    void OnMoverHit(const MoverHit& hit) override { frameHits.push_back(hit); }
+    void OnFrame() override {
+        CharacterMover& mover = *sceneObject().GetComponent<CharacterMover>();
+        transform().Translate({0, 0, speed * kStep});
+        if (mover.isGrounded())
+            verticalVelocity = -kGravity * kStep;
+        else
+            verticalVelocity -= kGravity * kStep;
+        frameHits.clear();
+        mover.Move({0, verticalVelocity * kStep, 0});
+        framesWithHits += frameHits.empty() ? 0 : 1;
+    }
+};
+
+TestRunner& MakeRunner(Engine& engine, Vec3 feet) {
+    SceneObject& o = engine.CreateObject("Runner");
+    o.SetTag("Player");
+    o.transform().SetPosition(feet);
+    CharacterMover& mover = o.AddComponent<CharacterMover>();
+    mover.radius = 0.3f;
+    mover.height = 1.2f;
+    mover.center = {0, 0.6f, 0};
+    return o.AddComponent<TestRunner>();
+}
+
+TEST(CharacterMover, MovesLikeTheRunnerOnThePath) {
+    struct Case {
+        const char* name;
+        std::vector<Block> blocks;
+        float startZ;
+        float jumpSpeed;
+        int frames;
+        bool grounded;
+        float minY, maxY, minZ, maxZ;
+        const char* lastHitTag;  // among the last frame's reports; empty: none
+    };
+    const float top = 0.5f;
+    // The first frame step runs in the first frame, so after n more frames the runner has advanced n + 1
+    // times.
+    auto z = [](int frames) { return 1 + (frames + 1) * 5 * kStep; };
+    const Case cases[] = {
+        {"flat ground", Row(0, 9), 1, 0, 30, true, top, top + 0.01f, z(30) - 0.01f, z(30) + 0.01f, "Ground"},
+        {"step down off an edge", Row(0, 2) + Row(3, 9, -1, "Lower"), 1, 0, 60, true, top - 1, top - 0.99f,
+         z(60) - 0.01f, z(60) + 0.01f, "Lower"},
+        {"wall ahead", Row(0, 9) + std::vector<Block>{{{0, 1, 3}, "Obstacle"}}, 1, 0, 40, true, top,
+         top + 0.01f, 2.19f, 2.2f, "Obstacle"},
+        {"rising from a jump", Row(0, 9), 1, 6, 20, false, 1.5f, 3.0f, z(20) - 0.01f, z(20) + 0.01f, ""},
+        {"landed from a jump", Row(0, 19), 1, 6, 70, true, top, top + 0.01f, z(70) - 0.01f, z(70) + 0.01f,
+         "Ground"},
+        {"a gap", Row(0, 2) + Row(6, 9), 1, 0, 60, false, -10, -1, z(60) - 0.01f, z(60) + 0.01f, ""},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        engine.BeginBatch();
+        for (const Block& b : c.blocks) MakeBlock(engine, b);
+        TestRunner& runner = MakeRunner(engine, {0, top + 0.002f, c.startZ});
+        engine.EndBatch();
+        engine.Frame(kStep);  // first frames run before the first frame step
+        runner.verticalVelocity = c.jumpSpeed;
+        if (c.jumpSpeed > 0) runner.sceneObject().GetComponent<CharacterMover>()->Move({0, 0.05f, 0});
+        for (int i = 0; i < c.frames; ++i) engine.Frame(kStep);
+
+        const Vec3 p = runner.transform().position();
+        EXPECT_EQ(runner.sceneObject().GetComponent<CharacterMover>()->isGrounded(), c.grounded) << c.name;
+        EXPECT_TRUE(p.y >= c.minY && p.y <= c.maxY) << c.name << ": y " << p.y;
+        EXPECT_TRUE(p.z >= c.minZ && p.z <= c.maxZ) << c.name << ": z " << p.z;
+        bool found = false;
+        for (const MoverHit& h : runner.frameHits) found = found || h.Tag() == c.lastHitTag;
+        if (*c.lastHitTag)
+            EXPECT_TRUE(found) << c.name << ": no report of " << c.lastHitTag;
+        else
+            EXPECT_TRUE(runner.frameHits.empty()) << c.name << ": " << runner.frameHits.front().Tag();
+    }
+}
+
+TEST(CharacterMover, ReportsTheGroundEveryFrameAndTheWallFacingIt) {
+    Engine engine;
+    engine.BeginBatch();
+    for (const Block& b : Row(0, 9)) MakeBlock(engine, b);
+    MakeBlock(engine, {{0, 1, 3}, "Obstacle"});
+    TestRunner& runner = MakeRunner(engine, {0, 0.502f, 1});
+    engine.EndBatch();
+    for (int i = 0; i < 40; ++i) engine.Frame(kStep);
+    EXPECT_EQ(runner.framesWithHits, 40);
+
+    const MoverHit* wall = nullptr;
+    for (const MoverHit& h : runner.frameHits)
+        if (h.Tag() == "Obstacle") wall = &h;
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->sceneObject->name(), "Obstacle");
+    EXPECT_NEAR(wall->normal.z, -1, 1e-5f);
+    EXPECT_NEAR(wall->point.z, 2.5f, 1e-4f);
+}
+
+TEST(CharacterMover, SwitchedOffNeitherMovesNorReports) {
+    Engine engine;
+    engine.BeginBatch();
+    for (const Block& b : Row(0, 3)) MakeBlock(engine, b);
+    TestRunner& runner = MakeRunner(engine, {0, 2, 1});
+    engine.EndBatch();
+    CharacterMover& mover = *runner.sceneObject().GetComponent<CharacterMover>();
+    mover.SetEnabled(false);
+    mover.Move({0, -5, 0});
+    EXPECT_EQ(runner.transform().position().y, 2);
+    EXPECT_TRUE(runner.frameHits.empty());
+    // Nor is it a collider any more: a ray down through it meets the block.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 3, 1}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.sceneObject->tag(), "Ground");
+}
+
+TEST(CharacterMover, SeesABlockLaidSinceItsLastMove) {
+    Engine engine;
+    SceneObject& block = MakeBlock(engine, {{0, 0, 50}});
+    TestRunner& runner = MakeRunner(engine, {0, 2, 0});
+    CharacterMover& mover = *runner.sceneObject().GetComponent<CharacterMover>();
+    mover.Move({0, -0.1f, 0});
+    EXPECT_FALSE(mover.isGrounded());
+    runner.transform().Translate({0, 0, 0.1f});   // its own advance
+    block.transform().SetPosition({0, 0, 0.1f});  // and a block laid under it, as a generator does
+    mover.Move({0, -2, 0});
+    EXPECT_TRUE(mover.isGrounded());
+    EXPECT_NEAR(runner.transform().position().y, 0.5f, 0.01f);
+    ASSERT_EQ(runner.frameHits.size(), 1u);
+    EXPECT_EQ(runner.frameHits[0].sceneObject, &block);
+}
+
+// ---- Triggers -------------------------------------------------------------------------------------
+
+class Journal : public Behaviour {
+public:
+    std::vector<std::string>* lines = nullptr;
+    bool handsBack = false;    // deactivates what enters, as the recycler does
+    bool switchesOff = false;  // switches its own collider off when the player enters, as a coin does
+
+    void OnTriggerEnter(Collider& other) override {
+        Note("enter", other);
+        if (handsBack) other.sceneObject().SetActive(false);
+        if (switchesOff && other.CompareTag("Player"))
+            sceneObject().GetComponent<Collider>()->SetEnabled(false);
+    }
+    void OnTriggerExit(Collider& other) override { Note("exit", other); }
+
+private:
+    void Note(const char* what, Collider& other) {
+        lines->push_back(sceneObject().name() + "." + what + "(" + other.sceneObject().name() + ")");
+    }
+};
+
+template <class C>
+C& Add(Engine& engine, std::vector<std::string>& lines, const std::string& name, Vec3 at, bool trigger) {
+    SceneObject& o = engine.CreateObject(name);
+    o.SetTag(name);
+    o.transform().SetPosition(at);
+    C& c = o.AddComponent<C>();
+    c.isTrigger = trigger;
+    o.AddComponent<Journal>().lines = &lines;
+    return c;
+}
+
+TEST(Triggers, ReportInPairOrderWhileReportsDeactivate) {
+    Engine engine;
+    std::vector<std::string> lines;
+    engine.BeginBatch();
+    Add<SphereCollider>(engine, lines, "Player", {0, 0, 0}, false);
+    auto& coin = Add<SphereCollider>(engine, lines, "Coin", {0, 0.5f, 0}, true);
+    auto& recycler = Add<BoxCollider>(engine, lines, "Recycler", {10, 0, 0}, true);
+    recycler.size = {4, 4, 4};
+    auto& b1 = Add<BoxCollider>(engine, lines, "B1", {9, 0, 0}, false);
+    auto& b2 = Add<BoxCollider>(engine, lines, "B2", {11, 0, 0}, false);
+    engine.EndBatch();
+    coin.sceneObject().GetComponent<Journal>()->switchesOff = true;
+    Journal& recycling = *recycler.sceneObject().GetComponent<Journal>();
+    recycling.handsBack = true;
+
+    // The handed-back blocks hear nothing of their own enter: they are inactive by then.
+    engine.Frame(kStep);
+    const std::vector<std::string> first = {"Player.enter(Coin)", "Coin.enter(Player)", "Recycler.enter(B1)",
+                                            "Recycler.enter(B2)"};
+    EXPECT_EQ(lines, first);
+    EXPECT_FALSE(b1.sceneObject().activeSelf());
+    EXPECT_FALSE(b2.sceneObject().activeSelf());
+
+    // Deactivated objects and switched-off colliders left silently.
+    lines.clear();
+    engine.Frame(kStep);
+    EXPECT_TRUE(lines.empty());
+
+    // Becoming active inside a trigger is an enter; parting while both are active, an exit.
+    recycling.handsBack = false;
+    b1.sceneObject().SetActive(true);
+    engine.Frame(kStep);
+    b1.transform().SetPosition({20, 0, 0});
+    engine.Frame(kStep);
+    const std::vector<std::string> later = {"Recycler.enter(B1)", "B1.enter(Recycler)", "Recycler.exit(B1)",
+                                            "B1.exit(Recycler)"};
+    EXPECT_EQ(lines, later);
+}
+
+TEST(Triggers, MoverMeetsTriggersAndTriggersMeetEachOther) {
+    Engine engine;
+    std::vector<std::string> lines;
+    engine.BeginBatch();
+    TestRunner& runner = MakeRunner(engine, {0, 0, 0});
+    runner.speed = 0;
+    runner.sceneObject().AddComponent<Journal>().lines = &lines;
+    Add<BoxCollider>(engine, lines, "Saw", {0, 1, 0.5f}, true);
+    Add<SphereCollider>(engine, lines, "FireBall", {0, 1, 1.2f}, true);
+    engine.EndBatch();
+    engine.Frame(kStep);
+    const std::vector<std::string> expected = {"Runner.enter(Saw)", "Saw.enter(Runner)",
+                                               "Saw.enter(FireBall)", "FireBall.enter(Saw)"};
+    EXPECT_EQ(lines, expected);
+}
+
+// ---- Rays -----------------------------------------------------------------------------------------
+
+TEST(Raycast, FindsTheFirstSolidWithinItsLength) {
+    Engine engine;
+    std::vector<std::string> lines;
+    engine.BeginBatch();
+    for (const Block& b : Row(0, 9)) MakeBlock(engine, b);
+    Add<BoxCollider>(engine, lines, "Coin", {0, 1.5f, 2}, true);
+    MakeBlock(engine, {{0, 1, 6}, "Stair"});
+    SceneObject& turned = MakeBlock(engine, {{3, 0, 0}, "Saw", {2, 0.2f, 0.2f}});
+    turned.transform().SetEulerAngles({0, 90, 0});  // now long along z
+    SceneObject& off = MakeBlock(engine, {{0, 1, 8}, "Off"});
+    off.GetComponent<BoxCollider>()->SetEnabled(false);
+    engine.EndBatch();
+
+    struct Case {
+        const char* name;
+        Vec3 origin, direction;
+        float length;
+        const char* tag;  // empty: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"down through a trigger", {0, 3, 2}, {0, -1, 0}, 20, "Ground", 2.5f},
+        {"too short", {0, 3, 2}, {0, -1, 0}, 2.4f, "", 0},
+        {"forward to a stair", {0, 1, 2}, {0, 0, 1}, 20, "Stair", 3.5f},
+        {"from inside a block", {0, 0, 4}, {0, 0, 1}, 20, "Ground", 0.5f},
+        {"past a switched-off box", {0, 3, 8}, {0, -1, 0}, 20, "Ground", 2.5f},
+        {"a turned box", {3, 1, 0.9f}, {0, -1, 0}, 20, "Saw", 0.9f},
+        {"beside a turned box", {3, 1, 1.1f}, {0, -1, 0}, 20, "", 0},
+        {"slanted", {0, 3, 0}, Normalize(Vec3{0, -1, 1}), 20, "Ground", 2.5f * std::sqrt(2.0f)},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = engine.physics().Raycast(c.origin, c.direction, c.length, hit);
+        EXPECT_EQ(found, *c.tag != 0) << c.name;
+        if (!found || !*c.tag) continue;
+        EXPECT_EQ(hit.collider->Tag(), c.tag) << c.name;
+        EXPECT_EQ(hit.sceneObject, &hit.collider->sceneObject()) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.name;
+        EXPECT_NEAR(Distance(hit.point, c.origin + Normalize(c.direction) * c.distance), 0, 1e-4f) << c.name;
+    }
+}
+
+TEST(Raycast, SeesObjectsWhereTheyAreNow) {
+    Engine engine;
+    SceneObject& block = MakeBlock(engine, {{0, 0, 0}});
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 20, hit));
+    block.transform().SetPosition({5, 0, 0});  // moved within the frame, as a generator lays a block
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, 20, hit));
+    block.SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, 20, hit));
+}
+
+// ---- Rigid bodies ---------------------------------------------------------------------------------
+
+TEST(RigidBody, APushedRunnerTumblesAndLands) {
+    Engine engine;
+    engine.BeginBatch();
+    MakeBlock(engine, {{0, -0.5f, 0}, "Floor", {200, 1, 200}});
+    TestRunner& runner = MakeRunner(engine, {0, 0.002f, 0});
+    runner.speed = 0;
+    RigidBody& body = runner.sceneObject().AddComponent<RigidBody>();
+    body.isKinematic = true;
+    engine.EndBatch();
+    engine.Frame(kStep);
+
+    body.AddForce({0, 800, 0});  // kinematic: ignored
+    engine.Frame(kStep);
+    EXPECT_EQ(body.velocity, Vec3{});
+
+    runner.sceneObject().GetComponent<CharacterMover>()->SetEnabled(false);
+    body.isKinematic = false;
+    const Vec3 push = Normalize(Vec3{1, 0.7f, 0}) * 800;
+    body.AddForce(push);
+    EXPECT_NEAR(Distance(body.velocity, push * 0.02f), 0, 1e-4f);
+
+    float highest = 0;
+    for (int i = 0; i < 600; ++i) {
+        engine.Frame(kStep);
+        highest = std::max(highest, runner.transform().position().y);
+    }
+    const Vec3 p = runner.transform().position();
+    EXPECT_GT(highest, 2.0f);
+    EXPECT_GT(p.x, 10.0f);
+    EXPECT_LT(Length(body.velocity), 0.1f);
+    // It lies on the floor: its capsule's lowest point rests on the top face.
+    const WorldShape shape = runner.sceneObject().GetComponent<CharacterMover>()->WorldShapeNow();
+    const Quat q = runner.transform().rotation();
+    const Vec3 up = q.Rotate(Vec3::Up());
+    EXPECT_LT(up.y, 0.5f) << "tumbled over";
+    const Vec3 c = runner.transform().TransformPoint({0, 0.6f, 0});
+    const float lowest = c.y - std::fabs(up.y) * 0.3f - shape.capsule.radius;
+    EXPECT_NEAR(lowest, 0, 0.01f);
+}
+
+// ---- Reproducibility ------------------------------------------------------------------------------
+
+std::vector<std::uint32_t> RunScripted() {
+    Engine engine;
+    engine.BeginBatch();
+    for (const Block& b : Row(0, 5) + Row(8, 12) + Row(13, 20, 1)) MakeBlock(engine, b);
+    TestRunner& runner = MakeRunner(engine, {0, 0.502f, 0});
+    RigidBody& body = runner.sceneObject().AddComponent<RigidBody>();
+    body.isKinematic = true;
+    engine.EndBatch();
+    std::vector<std::uint32_t> trace;
+    auto record = [&](float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        trace.push_back(bits);
+    };
+    for (int i = 0; i < 240; ++i) {
+        if (i == 20 || i == 60) runner.verticalVelocity = 8;
+        if (i == 150) {
+            runner.sceneObject().GetComponent<CharacterMover>()->SetEnabled(false);
+            runner.speed = 0;
+            body.isKinematic = false;
+            body.AddForce(Normalize(Vec3{1, 0.7f, 0}) * 800);
+        }
+        engine.Frame(kStep);
+        const Vec3 p = runner.transform().position();
+        const Quat q = runner.transform().rotation();
+        for (const float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) record(f);
+    }
+    return trace;
+}
+
+TEST(Physics, SameInputsGiveTheSameRunBitForBit) { EXPECT_EQ(RunScripted(), RunScripted()); }
+
+}  // namespace
+}  // namespace vorla
