@@ -66,11 +66,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     contacts_.reserve(64);
 }
 
-PhysicsWorld::~PhysicsWorld() {
-    for (const Proxy& p : proxies_)
-        if (p.collider) p.collider->world_ = nullptr;
-    for (RigidBody* b : bodies_) b->world_ = nullptr;
-}
+// The engine detaches every collider and body before its servers go.
+PhysicsWorld::~PhysicsWorld() = default;
 
 // ---- Colliders ------------------------------------------------------------------------------------
 
