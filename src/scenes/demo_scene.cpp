@@ -4,6 +4,10 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/tween.h"
 
 namespace vorla {
 
@@ -51,6 +55,24 @@ private:
     }
 };
 
+// Slides its panel from side to side with a tween, starting the next slide when one completes.
+class DemoSlider : public Behaviour {
+public:
+    float reach = 300;
+    float duration = 1.5f;
+    int slides = 0;
+
+    void OnFirstFrame() override { Slide(); }
+
+private:
+    void Slide() {
+        RectTransform& rect = *sceneObject().GetComponent<RectTransform>();
+        const float x = slides % 2 == 0 ? reach : -reach;
+        ++slides;
+        Tween::MoveAnchored(rect, {x, rect.anchoredPosition.y}, duration).OnComplete([this] { Slide(); });
+    }
+};
+
 }  // namespace
 
 void BuildDemoScene(Engine& engine) {
@@ -64,6 +86,13 @@ void BuildDemoScene(Engine& engine) {
     SceneObject& lamp = engine.CreateObject("Lamp", &beacon);
     beacon.AddComponent<DemoBlinker>().lamp = &lamp;
     engine.CreateObject("Clock").AddComponent<DemoClock>();
+
+    SceneObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& card = engine.CreateObject("Card", &canvas);
+    card.AddComponent<RectTransform>(Vec2{0, 0}, Vec2{400, 200});
+    card.AddComponent<Panel>();
+    card.AddComponent<DemoSlider>();
 }
 
 }  // namespace vorla

@@ -1,5 +1,5 @@
 // A tiny scene that shows the engine at work: spinning blocks, a blinking light driven by a routine,
-// and a counter on a repeating call. vorla-sim runs it when no game scene is asked for.
+// a counter on a repeating call and a panel sliding on a tween. vorla-sim runs it when no game scene is asked for.
 #pragma once
 
 namespace vorla {
