@@ -136,8 +136,36 @@ private:
     Routine WaitAndHideStartPoint();
     Routine CRRestartGame(float delay);
     void countdown();
+    void ShowDigit(int digit);
+
+    // First frame.
+    void PlaceRunner();
+    void BuildLevel();
+    void PlayRandomMusic();
+    Vec3 MeasureSize(const SceneObject* prefab) const;
+    void FillPool(std::vector<SceneObject*>& pool, const SceneObject* prefab, int count);
+    SceneObject* Spawn(const SceneObject& prefab);
+
+    // Path steps shared by both generators.
+    bool IsForward() const { return generateDirection == Vec3::Forward(); }
+    bool InsideRun() const { return groundCount >= 2 && groundCount < groundNumberOnPath; }
+    int CurrentScore() const;
+    SceneObject* TakeTurnBlock();
+    void StartNextRun(const SceneObject& turnBlock);
+    bool TryStair();
+    SceneObject* LayGroundBlock();
+
+    // Normal generator.
+    void LayTurnBlock();
+    void LayRunPiece();
+    bool TryTrap();
+    void DressGroundBlock(SceneObject& block);
+    void PlaceTorus(const SceneObject& turnBlock);
+
+    const char* PoolName(const std::vector<SceneObject*>& list) const;
 
     GameState _gameState = GameState::Prepare;
+    std::vector<const std::vector<SceneObject*>*> warnedPools_;  // empty pools already reported
 };
 
 }  // namespace vorla

@@ -20,6 +20,9 @@ public:
     void OnFirstFrame() override;
     void OnBecameVisible() override;
     void Change();
+
+private:
+    Renderer* OwnRenderer();
 };
 
 }  // namespace vorla
