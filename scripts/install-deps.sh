@@ -19,7 +19,7 @@ set -euo pipefail
 readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git ca-certificates)
 readonly LIBS_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev libbullet-dev)
 readonly DESKTOP_PACKAGES=(libglfw3-dev libopenal-dev libopenal1 libgl-dev libgles-dev libstb-dev fonts-dejavu-core)
-readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream)
+readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream tzdata)
 readonly WEB_PACKAGES=(emscripten nodejs)
 readonly DEV_PACKAGES=(clang-format)
 
