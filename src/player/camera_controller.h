@@ -35,6 +35,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void ResetRockHeights();
     void MoveDown(float amount);
     Routine Move(float amount, float duration);
 };
