@@ -62,7 +62,7 @@ public:
     int typeWeapons = 0;
     bool isShoot = false;
 
-    // For tools and tests: jumps taken in this run, and what killed the runner (the deadly tag,
+    // For tools and tests: jumps taken in this run, and what killed first (the deadly tag, "FireBall",
     // "fall" for a fall off the path, "turn" for passing a turn block), empty while alive.
     int jumpsTaken = 0;
     std::string deathCause;
@@ -78,11 +78,17 @@ public:
     void OnTriggerEnter(Collider& other) override;
 
 private:
+    bool HasFallen() const;
+    bool CanJump() const;
     void GroundBranch(bool tap);
     void AirBranch(bool tap);
-    void GameOver();
+    void TakeOff();
+    bool Armed() const;
+    int WeaponKind() const;
+    void GameOver(const std::string& cause);
     void PushPlayerAway();
     void PlayParticle(ParticleSystem& particle);
+    Routine DestroyAfter(SceneObject& object, float seconds);
     void Burn();
     void Freeze();
     void Turn();

@@ -1,0 +1,356 @@
+#include "player/player_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "audio/sound_manager.h"
+#include "flow/game_manager.h"
+#include "path/last_ground_controller.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/particle_system.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/prefs.h"
+#include "platform/render/renderer.h"
+#include "platform/time.h"
+#include "player/camera_controller.h"
+#include "progress/score_manager.h"
+
+namespace vorla {
+
+namespace {
+
+constexpr float kFallRayLength = 20.0f;
+constexpr float kStairRayLength = 20.0f;
+constexpr float kTurnLift = 1.5f;
+constexpr float kPushForce = 800.0f;
+constexpr float kFlattenTime = 0.3f;
+
+// A level built without a sound manager (a test scene) is silent.
+void Play(SoundManager::Sound SoundManager::*sound) {
+    if (SoundManager* manager = SoundManager::Instance) manager->PlaySound(manager->*sound, true, 1.0f);
+}
+
+void SetShown(SceneObject* model, bool shown) {
+    if (model) model->SetActive(shown);
+}
+
+}  // namespace
+
+Event<> PlayerController::PlayerDied = [] {
+    Event<> event;
+    event.Subscribe(&NoOpListener<>);
+    return event;
+}();
+
+void PlayerController::VisitReferences(const ReferenceMap& map) {
+    map(gameManager);
+    map(cameraController);
+    map(pointWeapons);
+    map(Gun);
+    map(gunParticle);
+    map(Rifle);
+    map(ShotGun);
+    map(charControl);
+    map(rigid);
+    map(anim);
+    map(currentLastGround);
+    map(currentLastGroundControl);
+}
+
+// ---- Set-up and frame step ------------------------------------------------------------------------
+
+void PlayerController::OnFirstFrame() {
+    if (!gameManager) return;
+    charControl = sceneObject().GetComponent<CharacterMover>();
+    rigid = sceneObject().GetComponent<RigidBody>();
+    anim = sceneObject().GetComponent<Animator>();
+    currentLastGroundControl = nullptr;
+
+    movingDirection = Vec3::Forward();
+    movingSpeed = maxMovingSpeed;
+    jumpForce = maxJumpForce;
+    touchDisable = false;
+    isDead = false;
+
+    factor = gameManager->groundPrefab->GetComponentInChildren<Renderer>(true)->bounds().size().y - 0.2f;
+    yCheckPos = gameManager->firstGround->transform().position().y + factor;
+    cameraController->cameraSpeed = movingSpeed;
+
+    for (const char* tag : {"ThornTrap", "Saw", "IceTrap", "FireTrap", "Bullet", "Obstacle", "MiniEnemi"})
+        listDeadTag.emplace_back(tag);
+
+    viewWeapons(false);
+    if (gunParticle) gunParticle->sceneObject().SetActive(false);
+}
+
+void PlayerController::OnFrame() {
+    if (!gameManager) return;
+    if (gameManager->gameState() == GameState::Playing && !isDead) {
+        Vec3 position = transform().position();
+        (movingDirection == Vec3::Right() ? position.x : position.z) += movingSpeed * Time::deltaTime();
+        transform().SetPosition(position);
+
+        const bool tap = Input::PointerDown();
+        if (charControl->isGrounded())
+            GroundBranch(tap);
+        else
+            AirBranch(tap);
+        charControl->Move({0, verticalVelocity * Time::deltaTime(), 0});
+    }
+    if (!isDead && HasFallen()) {
+        GameOver("fall");
+        StartRoutine(PlayerFall(Normalize(movingDirection + Vec3{0, -3, 0}), 2 * maxMovingSpeed));
+    }
+}
+
+bool PlayerController::HasFallen() const {
+    const Vec3 position = transform().position();
+    return !charControl->isGrounded() && position.y <= yCheckPos &&
+           !Physics::Raycast(position, {0, -1, 0}, kFallRayLength);
+}
+
+bool PlayerController::CanJump() const { return !touchDisable && !cameraController->stop; }
+
+void PlayerController::GroundBranch(bool tap) {
+    Shoot();
+    anim->SetBool("isJump", false);
+    anim->SetBool("isGun", false);
+    viewWeapons(false);
+    if (Armed()) {
+        if (WeaponKind() == 1) {
+            anim->SetBool("isRun", !isShoot);
+            anim->SetBool("isGun", isShoot);
+        }
+        viewWeapons(true);
+    } else {
+        anim->SetBool("isRun", true);
+    }
+
+    jumpCount = 0;
+    verticalVelocity = -gravity * Time::deltaTime();  // keeps the mover pressed onto the ground
+    if (tap && CanJump()) {
+        viewWeapons(false);
+        Play(&SoundManager::jump);
+        TakeOff();
+        anim->SetBool("isJump", true);
+    }
+}
+
+void PlayerController::AirBranch(bool tap) {
+    if (!tap || !CanJump() || jumpCount >= 2.0f) {
+        verticalVelocity -= gravity * Time::deltaTime();
+        return;
+    }
+    TakeOff();
+    if (jumpCount == 2.0f) {
+        anim->SetBool("isJump", true);
+        Play(&SoundManager::doubleJump);
+    } else {
+        Play(&SoundManager::jump);
+        anim->SetBool("isJump", true);
+    }
+}
+
+void PlayerController::TakeOff() {
+    verticalVelocity = jumpForce;
+    jumpCount += 1;
+    ++jumpsTaken;
+}
+
+// ---- Weapons --------------------------------------------------------------------------------------
+
+// WeaponsManager's isBullets: it reads false until the weapons manager exists.
+bool PlayerController::Armed() const { return false; }
+
+int PlayerController::WeaponKind() const { return Prefs::GetInt("GS_WEAPONS", 0); }
+
+void PlayerController::Shoot() {
+    if (gunParticle) gunParticle->sceneObject().SetActive(false);
+    isShoot = false;
+}
+
+// Each kind shows its own model; kind 0 (none stored yet) shows the gun.
+void PlayerController::viewWeapons(bool show) {
+    const int kind = WeaponKind();
+    SetShown(Gun, show && kind <= 1);
+    SetShown(Rifle, show && kind == 2);
+    SetShown(ShotGun, show && kind == 3);
+}
+
+// ---- Contacts -------------------------------------------------------------------------------------
+
+void PlayerController::OnMoverHit(const MoverHit& hit) {
+    if (!gameManager) return;
+    const std::string& tag = hit.Tag();
+    if (tag == "LastGround" && hit.sceneObject != currentLastGround) {
+        currentLastGround = hit.sceneObject;
+        currentLastGroundControl = currentLastGround->GetComponent<LastGroundController>();
+        touchDisable = true;
+        StartRoutine(WaitForTouch());
+        return;
+    }
+    if (tag == "SpeedDownTrap") {
+        movingSpeed = minMovingSpeed;
+        jumpForce = minJumpForce;
+        return;
+    }
+    if (IsDeadTag(tag)) {
+        if (tag == "FireTrap") Burn();
+        if (tag == "IceTrap") Freeze();
+        GameOver(tag);
+        PushPlayerAway();
+        return;
+    }
+    movingSpeed = maxMovingSpeed;
+    jumpForce = maxJumpForce;
+    if (tag == "Stair") {
+        RaycastHit ahead;
+        if (Physics::Raycast(hit.sceneObject->transform().position(), movingDirection, kStairRayLength,
+                             ahead))
+            yCheckPos = ahead.sceneObject->transform().position().y + factor;
+    } else {
+        yCheckPos = hit.sceneObject->transform().position().y + factor;
+    }
+}
+
+void PlayerController::OnTriggerEnter(Collider& other) {
+    if (!gameManager) return;
+    const std::string& tag = other.Tag();
+    if (IsDeadTag(tag)) {
+        GameOver(tag);
+        PushPlayerAway();
+    }
+    if (tag == "FireBall") {
+        GameOver(tag);
+        StartRoutine(HandlePlayerHitFireBall());
+    }
+}
+
+bool PlayerController::IsDeadTag(const std::string& tag) const {
+    return std::find(listDeadTag.begin(), listDeadTag.end(), tag) != listDeadTag.end();
+}
+
+// ---- Death ----------------------------------------------------------------------------------------
+
+void PlayerController::GameOver(const std::string& cause) {
+    if (deathCause.empty()) deathCause = cause;
+    isDead = true;
+    charControl->SetEnabled(false);
+    Die();
+}
+
+void PlayerController::Die() { PlayerDied.Raise(); }
+
+void PlayerController::PushPlayerAway() {
+    rigid->isKinematic = false;
+    const Vec3 side = movingDirection == Vec3::Forward() ? Vec3::Right() : Vec3::Forward();
+    rigid->AddForce(Normalize(side + Vec3::Up() * 0.7f) * kPushForce);
+    anim->Play(playerDie);
+}
+
+void PlayerController::Burn() {
+    SceneObject& effect =
+        sceneObject().engine().Clone(*gameManager->firedParticle, transform().position(), Quat::Identity());
+    effect.transform().SetEulerAngles({-90, 0, 0});
+    std::vector<Renderer*> renderers;
+    sceneObject().GetComponentsInChildren(renderers, false);
+    for (Renderer* renderer : renderers)
+        if (renderer->isActiveAndEnabled()) renderer->material().SetFloat("_Metallic", 1);
+    PlayParticle(*effect.GetComponent<ParticleSystem>());
+}
+
+void PlayerController::Freeze() {
+    SceneObject& effect = sceneObject().engine().Clone(*gameManager->freezingParticle, transform().position(),
+                                                       Quat::Identity());
+    effect.SetParent(&sceneObject());
+    anim->SetEnabled(false);
+    PlayParticle(*effect.Child(0)->GetComponent<ParticleSystem>());
+}
+
+void PlayerController::PlayParticle(ParticleSystem& particle) {
+    particle.Play();
+    StartRoutine(DestroyAfter(particle.sceneObject(), particle.startLifetime));
+}
+
+Routine PlayerController::DestroyAfter(SceneObject& object, float seconds) {
+    co_await Seconds{seconds};
+    sceneObject().engine().Destroy(object);
+}
+
+Routine PlayerController::HandlePlayerHitFireBall() {
+    anim->SetEnabled(false);
+    const Vec3 startRotation = transform().eulerAngles();
+    const Vec3 endRotation{90, startRotation.y, startRotation.z};
+    const Vec3 startScale = transform().localScale();
+    const Vec3 endScale{1, 1, 0.1f};
+    for (float elapsed = 0; elapsed < kFlattenTime;) {
+        elapsed += Time::deltaTime();
+        const float k = std::min(elapsed / kFlattenTime, 1.0f);
+        transform().SetEulerAngles(Lerp(startRotation, endRotation, k));
+        transform().SetLocalScale(Lerp(startScale, endScale, k));
+        co_await NextFrame{};
+    }
+}
+
+Routine PlayerController::PlayerFall(Vec3 direction, float speed) {
+    for (;;) {
+        transform().Translate(direction * speed * Time::deltaTime());
+        co_await NextFrame{};
+    }
+}
+
+// ---- Turning --------------------------------------------------------------------------------------
+
+// The wait ends at its next step once the runner is dead, whatever killed it: a dead runner scores no
+// turn and does not die a second time by passing the block.
+Routine PlayerController::WaitForTouch() {
+    while (!isDead) {
+        const int axis = movingDirection == Vec3::Forward() ? 2 : 0;
+        const float d = currentLastGround->transform().position()[axis] - transform().position()[axis];
+        if (d < 0 && std::fabs(d) >= 0.5f * gameManager->lastGroundSize[axis]) {
+            GameOver("turn");
+            StartRoutine(PlayerFall(movingDirection + Vec3{0, -1, 0}, 1.5f * maxMovingSpeed));
+            co_return;
+        }
+        if (gameManager->getStateLevel() == EASY || Input::PointerDown()) {
+            Turn();
+            co_return;
+        }
+        co_await NextFrame{};
+    }
+}
+
+void PlayerController::Turn() {
+    if (ScoreManager* score = ScoreManager::Instance) score->AddScore(1);
+    currentLastGroundControl->Change();
+    touchDisable = false;
+    const Vec3 block = currentLastGround->transform().position();
+    if (movingDirection == Vec3::Forward()) {
+        transform().SetEulerAngles(transform().eulerAngles() + Vec3{0, 90, 0});
+        StartRoutine(FixZPos(block.z));
+        movingDirection = Vec3::Right();
+    } else {
+        transform().SetEulerAngles(transform().eulerAngles() + Vec3{0, -90, 0});
+        StartRoutine(FixXPos(block.x));
+        movingDirection = Vec3::Forward();
+    }
+}
+
+Routine PlayerController::FixXPos(float endX) {
+    const Vec3 p = transform().position();
+    transform().SetPosition({endX, p.y + kTurnLift, p.z});
+    co_await NextFrame{};
+}
+
+Routine PlayerController::FixZPos(float endZ) {
+    const Vec3 p = transform().position();
+    transform().SetPosition({p.x, p.y + kTurnLift, endZ});
+    co_await NextFrame{};
+}
+
+}  // namespace vorla
