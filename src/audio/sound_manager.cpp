@@ -33,6 +33,8 @@ void SoundManager::PlaySound(Sound& sound, bool autoScaleVolume, float maxVolume
 }
 
 Routine SoundManager::CRPlaySound(Sound& sound, bool autoScaleVolume, float maxVolumeScale) {
+    // A sound the scene left without a clip plays nothing rather than taking the game down.
+    if (!sound.clip) co_return;
     if (sound.simultaneousPlayCount >= maxSimultaneousSounds) co_return;
     ++sound.simultaneousPlayCount;
     // The k-th overlapping play is k times quieter.
