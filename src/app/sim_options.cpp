@@ -2,6 +2,9 @@
 
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vorla {
 
 const char* SimUsage() {
@@ -15,8 +18,27 @@ const char* SimUsage() {
            "  --memory-prefs     keep preferences in memory only\n"
            "  --lang en|es       language of the texts (default: from the environment)\n"
            "  --size WxH         virtual screen in pixels (default: 540x960)\n"
+           "  --mode easy|normal store this mode for the level before it starts\n"
+           "  --taps F1,F2,...   press the pointer at these frames\n"
+           "  --bot              let the autopilot play\n"
+           "  --trace FILE       write every game event to FILE as JSON lines\n"
            "  --list-scenes      list the scenes and exit\n"
            "  --help             show this help and exit\n";
+}
+
+bool ParseFrameList(const std::string& text, std::vector<std::int64_t>& out) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, comma - start);
+        char* end = nullptr;
+        const long long n = std::strtoll(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || n < 0) return false;
+        out.push_back(n);
+        start = comma + 1;
+    }
+    std::sort(out.begin(), out.end());
+    return !out.empty();
 }
 
 SimParse ParseSimOptions(int argc, char** argv) {
@@ -48,6 +70,22 @@ SimParse ParseSimOptions(int argc, char** argv) {
             if (auto v = cl.Value()) {
                 if (*v != "en" && *v != "es") cl.Fail("bad value for --lang: " + *v + " (use en or es)");
                 o.lang = *v;
+            }
+        } else if (f == "--mode") {
+            if (auto v = cl.Value()) {
+                if (*v != "easy" && *v != "normal") cl.Fail("bad value for --mode: " + *v + " (use easy or normal)");
+                o.mode = *v;
+            }
+        } else if (f == "--taps") {
+            if (auto v = cl.Value()) {
+                if (!ParseFrameList(*v, o.taps)) cl.Fail("bad value for --taps: " + *v + " (use frame numbers, e.g. 10,42)");
+            }
+        } else if (f == "--bot") {
+            o.bot = true;
+        } else if (f == "--trace") {
+            if (auto v = cl.Value()) {
+                if (v->empty()) cl.Fail("bad value for --trace: empty path");
+                o.tracePath = *v;
             }
         } else if (f == "--size") {
             if (auto v = cl.Value()) {

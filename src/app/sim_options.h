@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorla {
 
@@ -16,6 +17,10 @@ struct SimOptions {
     bool memoryPrefs = false;
     std::string lang;                    // "", "en" or "es"
     int width = 540, height = 960;
+    std::string mode;                    // "", "easy" or "normal": stored as the level's mode first
+    std::vector<std::int64_t> taps;      // frames with a pointer press
+    bool bot = false;                    // the autopilot plays
+    std::string tracePath;
     bool listScenes = false;
     bool help = false;
 };
@@ -26,6 +31,8 @@ struct SimParse {
 };
 
 SimParse ParseSimOptions(int argc, char** argv);
+// "3,10,42" -> {3, 10, 42}, sorted; false when an item is not a frame number.
+bool ParseFrameList(const std::string& text, std::vector<std::int64_t>& out);
 const char* SimUsage();
 
 }  // namespace vorla

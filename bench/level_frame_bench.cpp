@@ -1,0 +1,93 @@
+// Frames of a level in play, driven by the autopilot: the median cost of one frame of logic and
+// physics (no rendering), heap allocations per frame between the first frame and the runner's death,
+// and the time of the first frame, which builds the pools and lays the path.
+// Prints one JSON line per level and a last line with the worst figures.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "app/autopilot.h"
+#include "flow/game_manager.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/scene_registry.h"
+#include "player/player_controller.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double medianUs = 0, p99Us = 0, firstFrameMs = 0, allocsPerFrame = 0;
+    long frames = 0;
+};
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+Figures RunLevel(const std::string& scene, std::uint64_t seed, int maxFrames) {
+    using namespace vorla;
+    Random::Seed(seed);
+    Engine engine;
+    Input::SetScreen(540, 960, 160);
+    const Clock::time_point build = Clock::now();
+    engine.LoadSceneNow(scene);
+    if (GameManager::Instance && !GameManager::Instance->Level.empty())
+        engine.prefs().SetString(GameManager::Instance->Level, "NORMAL");
+    Input::Feed({});
+    engine.Frame(1.0f / 60.0f);
+    Figures fig;
+    fig.firstFrameMs = Micros(Clock::now() - build) / 1000.0;
+
+    Autopilot bot;
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(maxFrames));
+    std::size_t allocs = 0;
+    for (int f = 1; f < maxFrames; ++f) {
+        const GameManager* gm = GameManager::Instance;
+        if (gm && gm->playerController && gm->playerController->isDead) break;
+        Input::Feed(bot.Next(engine));
+        const std::size_t before = bench::allocations.load();
+        const Clock::time_point t0 = Clock::now();
+        engine.Frame(1.0f / 60.0f);
+        times.push_back(Micros(Clock::now() - t0));
+        allocs += bench::allocations.load() - before;
+    }
+    fig.frames = static_cast<long>(times.size());
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        fig.medianUs = times[times.size() / 2];
+        fig.p99Us = times[times.size() * 99 / 100];
+        fig.allocsPerFrame = static_cast<double>(allocs) / static_cast<double>(times.size());
+    }
+    return fig;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vorla;
+    const int maxFrames = argc > 1 ? std::atoi(argv[1]) : 20000;
+    ScopedLogSink quiet([](LogLevel, std::string_view) {});
+    RegisterScenes();
+    Figures worst;
+    for (const SceneInfo& s : SceneRegistry::All()) {
+        if (s.kind != SceneKind::LevelEasy && s.kind != SceneKind::LevelNormal) continue;
+        const Figures f = RunLevel(s.name, 1, maxFrames);
+        std::printf("{\"scene\": \"%s\", \"frames\": %ld, \"median_us\": %.2f, \"p99_us\": %.2f, "
+                    "\"allocs_per_frame\": %.3f, \"first_frame_ms\": %.3f}\n",
+                    s.name.c_str(), f.frames, f.medianUs, f.p99Us, f.allocsPerFrame, f.firstFrameMs);
+        worst.medianUs = std::max(worst.medianUs, f.medianUs);
+        worst.allocsPerFrame = std::max(worst.allocsPerFrame, f.allocsPerFrame);
+        worst.firstFrameMs = std::max(worst.firstFrameMs, f.firstFrameMs);
+    }
+    std::printf("{\"median_us\": %.2f, \"allocs_per_frame\": %.3f, \"first_frame_ms\": %.3f}\n", worst.medianUs,
+                worst.allocsPerFrame, worst.firstFrameMs);
+    return 0;
+}
