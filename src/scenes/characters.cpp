@@ -1,0 +1,197 @@
+#include "scenes/characters.h"
+
+#include <memory>
+
+#include "platform/animation/animator.h"
+#include "platform/animation/particle_system.h"
+#include "platform/engine.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/rigid_body.h"
+#include "player/player_controller.h"
+#include "scenes/level_geometry.h"
+#include "scenes/scene_kit.h"
+
+namespace vorla {
+
+using namespace geometry;
+
+namespace {
+
+constexpr CharacterLook kRoster[] = {
+    {"Rookie",
+     0,
+     true,
+     Figure::Kid,
+     {0.2f, 0.5f, 0.95f, 1},
+     {0.95f, 0.25f, 0.2f, 1},
+     {1.0f, 0.8f, 0.65f, 1},
+     {0.2f, 0.2f, 0.3f, 1}},
+    {"Robo",
+     150,
+     false,
+     Figure::Robot,
+     {0.75f, 0.78f, 0.82f, 1},
+     {0.35f, 0.38f, 0.45f, 1},
+     {0.9f, 0.9f, 0.9f, 1},
+     {0.2f, 0.95f, 1.0f, 1}},
+    {"Blobby",
+     300,
+     false,
+     Figure::Blob,
+     {0.45f, 0.9f, 0.35f, 1},
+     {0.25f, 0.6f, 0.2f, 1},
+     {1, 1, 1, 1},
+     {0.05f, 0.05f, 0.08f, 1}},
+    {"Ranger",
+     500,
+     false,
+     Figure::Ranger,
+     {0.2f, 0.55f, 0.3f, 1},
+     {0.3f, 0.22f, 0.15f, 1},
+     {0.95f, 0.75f, 0.6f, 1},
+     {1.0f, 0.75f, 0.1f, 1}},
+};
+
+struct Paints {
+    explicit Paints(const CharacterLook& look)
+        : primary(Paint("Primary", look.primary)),
+          secondary(Paint("Secondary", look.secondary)),
+          skin(Paint("Skin", look.skin)),
+          accent(Paint("Accent", look.accent)) {}
+    MaterialPtr primary, secondary, skin, accent;
+};
+
+void Pair(SceneObject& root, const char* name, const MeshDesc& mesh, const MaterialPtr& material, Vec3 at) {
+    Part(root, name, mesh, material, {-at.x, at.y, at.z});
+    Part(root, name, mesh, material, at);
+}
+
+void Kid(SceneObject& root, const Paints& p) {
+    Pair(root, "Leg", MeshDesc::Capsule(0.22f, 0.6f, 8, 2), p.secondary, {0.12f, 0.3f, 0});
+    Part(root, "Body", MeshDesc::Capsule(0.56f, 0.66f, 10, 3), p.primary, {0, 0.86f, 0});
+    Pair(root, "Arm", MeshDesc::Capsule(0.16f, 0.5f, 8, 2), p.primary, {0.36f, 0.86f, 0});
+    Part(root, "Head", MeshDesc::Sphere(0.48f, 12, 7), p.skin, {0, 1.35f, 0});
+    Part(root, "Cap", MeshDesc::Cylinder(0.5f, 0.14f, 12), p.accent, {0, 1.55f, 0});
+    Part(root, "Brim", MeshDesc::Box({0.32f, 0.04f, 0.26f}), p.accent, {0, 1.5f, 0.26f});
+}
+
+void Robot(SceneObject& root, const Paints& p) {
+    Pair(root, "Leg", MeshDesc::Box({0.2f, 0.55f, 0.25f}), p.secondary, {0.13f, 0.275f, 0});
+    Part(root, "Body", MeshDesc::BevelBox({0.62f, 0.6f, 0.45f}, 0.08f), p.primary, {0, 0.85f, 0});
+    Pair(root, "Arm", MeshDesc::Box({0.15f, 0.5f, 0.15f}), p.secondary, {0.41f, 0.85f, 0});
+    Part(root, "Head", MeshDesc::BevelBox({0.46f, 0.38f, 0.4f}, 0.06f), p.primary, {0, 1.36f, 0});
+    Part(root, "Visor", MeshDesc::Box({0.36f, 0.1f, 0.05f}), p.accent, {0, 1.38f, 0.2f});
+    Part(root, "Antenna", MeshDesc::Cylinder(0.04f, 0.18f, 6), p.secondary, {0, 1.64f, 0});
+    Part(root, "Tip", MeshDesc::Sphere(0.1f, 6, 4), p.accent, {0, 1.75f, 0});
+}
+
+void Blob(SceneObject& root, const Paints& p) {
+    MeshDesc body = MeshDesc::Sphere(1, 14, 8);
+    body.size = {0.95f, 1.2f, 0.9f};
+    Part(root, "Body", body, p.primary, {0, 0.75f, 0});
+    Pair(root, "Foot", MeshDesc::Sphere(0.32f, 8, 5), p.secondary, {0.22f, 0.12f, 0.05f});
+    Pair(root, "Eye", MeshDesc::Sphere(0.26f, 8, 5), p.skin, {0.17f, 1.0f, 0.36f});
+    Pair(root, "Pupil", MeshDesc::Sphere(0.12f, 6, 4), p.accent, {0.17f, 1.0f, 0.48f});
+}
+
+void Ranger(SceneObject& root, const Paints& p) {
+    Pair(root, "Leg", MeshDesc::Capsule(0.2f, 0.6f, 8, 2), p.secondary, {0.12f, 0.3f, 0});
+    Part(root, "Cloak", MeshDesc::Cone(0.8f, 0.95f, 10), p.primary, {0, 0.78f, 0});
+    Part(root, "Scarf", MeshDesc::Cylinder(0.48f, 0.1f, 10), p.accent, {0, 1.12f, 0});
+    Part(root, "Head", MeshDesc::Sphere(0.42f, 12, 7), p.skin, {0, 1.32f, 0});
+    Part(root, "Hood", MeshDesc::Cone(0.5f, 0.45f, 10), p.primary, {0, 1.56f, -0.03f});
+}
+
+void BuildFigure(SceneObject& root, const CharacterLook& look) {
+    const Paints paints(look);
+    switch (look.figure) {
+        case Figure::Kid:
+            Kid(root, paints);
+            break;
+        case Figure::Robot:
+            Robot(root, paints);
+            break;
+        case Figure::Blob:
+            Blob(root, paints);
+            break;
+        case Figure::Ranger:
+            Ranger(root, paints);
+            break;
+    }
+}
+
+std::shared_ptr<const AnimatorController> RunnerAnimation() {
+    auto graph = std::make_shared<AnimatorController>();
+    graph->states = {{"Idle", 1.0f, true},
+                     {"Run", 0.5f, true},
+                     {"Jump", 0.6f, false},
+                     {"Gun", 0.5f, true},
+                     {"Die", 1.0f, false}};
+    graph->transitions = {
+        {"Idle", "Run", "isRun", true},  {"Run", "Idle", "isRun", false}, {"Idle", "Jump", "isJump", true},
+        {"Run", "Jump", "isJump", true}, {"Gun", "Jump", "isJump", true}, {"Jump", "Run", "isJump", false},
+        {"Run", "Gun", "isGun", true},   {"Gun", "Run", "isGun", false},
+    };
+    return graph;
+}
+
+// The weapon models at the runner's right hand, shown by the runner while it is armed.
+void WeaponPoint(SceneObject& runner, PlayerController& player) {
+    const MaterialPtr metal = Paint("Weapon", {0.22f, 0.23f, 0.27f, 1});
+    SceneObject& point = runner.engine().CreateObject("WeaponPoint", &runner);
+    point.transform().SetLocalPosition({0.36f, 0.75f, 0.25f});
+    player.pointWeapons = &point;
+    player.Gun = &Part(point, "Gun", MeshDesc::Box({0.12f, 0.16f, 0.35f}), metal);
+    player.Rifle = &Part(point, "Rifle", MeshDesc::Box({0.1f, 0.14f, 0.75f}), metal, {0, 0, 0.2f});
+    player.ShotGun = &Part(point, "ShotGun", MeshDesc::Box({0.2f, 0.14f, 0.6f}), metal, {0, 0, 0.12f});
+    for (SceneObject* model : {player.Gun, player.Rifle, player.ShotGun}) model->SetActive(false);
+    SceneObject& muzzle = runner.engine().CreateObject("Muzzle", &point);
+    muzzle.transform().SetLocalPosition({0, 0, 0.5f});
+    ParticleSystem& flash = muzzle.AddComponent<ParticleSystem>();
+    flash.loop = false;
+    flash.playOnAwake = false;
+    flash.duration = 0.1f;
+    flash.startLifetime = 0.1f;
+    flash.startSpeed = 4;
+    flash.startSize = 0.25f;
+    flash.startColor = {1.0f, 0.9f, 0.4f, 1};
+    flash.endColor = {1.0f, 0.4f, 0.1f, 1};
+    flash.rateOverTime = 0;
+    flash.burstCount = 6;
+    flash.maxParticles = 12;
+    player.gunParticle = &flash;
+}
+
+}  // namespace
+
+std::span<const CharacterLook> CharacterRoster() { return kRoster; }
+
+SceneObject& MakeCharacterTemplate(Engine& engine, const CharacterLook& look) {
+    SceneObject& model = engine.CreateTemplate(look.name);
+    BuildFigure(model, look);
+    model.AddComponent<Animator>().SetController(RunnerAnimation());
+    return model;
+}
+
+SceneObject& MakeRunner(Engine& engine, const CharacterLook& look, GameManager& manager,
+                        CameraController& camera, SceneObject& parent) {
+    SceneObject& runner = engine.CreateObject(std::string("Runner") + look.name, &parent);
+    runner.SetTag("Player");
+    runner.SetActive(false);
+    BuildFigure(runner, look);
+    CharacterMover& mover = runner.AddComponent<CharacterMover>();
+    mover.radius = kRunnerRadius;
+    mover.height = kRunnerHeight;
+    mover.center = {0, kRunnerHeight / 2, 0};
+    mover.layer = layers::kRunner;
+    RigidBody& body = runner.AddComponent<RigidBody>();
+    body.isKinematic = true;
+    runner.AddComponent<Animator>().SetController(RunnerAnimation());
+    PlayerController& player = runner.AddComponent<PlayerController>();
+    player.gameManager = &manager;
+    player.cameraController = &camera;
+    WeaponPoint(runner, player);
+    return runner;
+}
+
+}  // namespace vorla
