@@ -1,0 +1,210 @@
+#include "scenes/level_builder.h"
+
+#include <cmath>
+
+#include "flow/game_manager.h"
+#include "path/object_reseter.h"
+#include "platform/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/render_world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "player/camera_controller.h"
+#include "scenes/characters.h"
+#include "scenes/effect_templates.h"
+#include "scenes/enemy_templates.h"
+#include "scenes/level_geometry.h"
+#include "scenes/level_palette.h"
+#include "scenes/level_theme.h"
+#include "scenes/path_templates.h"
+#include "scenes/pickup_templates.h"
+#include "scenes/scene_kit.h"
+#include "scenes/shared_managers.h"
+#include "scenes/trap_templates.h"
+
+namespace vorla {
+
+using namespace geometry;
+
+namespace {
+
+// The path's runs alternate +z and +x, so it climbs the diagonal; the camera stands ahead of the
+// runner on that diagonal and above, looking back at it, so the runner comes down the screen and a
+// run along +z carries it to the right. The camera waits until the runner reaches the lower right of
+// the view: it is placed so that the runner, starting on the first block, crosses into that area
+// after kEntryRun units, at kEntryView of a portrait screen, and is followed at that distance.
+constexpr float kCameraYaw = 225;
+constexpr float kCameraPitch = 40;
+constexpr float kCameraFieldOfView = 60;
+constexpr float kCameraDistance = 26;  // from the runner's feet when following starts
+constexpr float kEntryRun = 6;
+constexpr Vec2 kEntryView{0.5f, 0.58f};
+constexpr float kPortraitAspect = 9.0f / 16.0f;
+
+// The recycler is a wall across the diagonal, kRecyclerBehind behind the runner. It is as wide as
+// the path can swing from the diagonal in a run of the longest kind, and tall enough for stairs,
+// rocks and coins above and below the runner.
+constexpr float kRecyclerBehind = 20;
+constexpr Vec3 kRecyclerSize{60, 30, 6};  // across the diagonal, up, along it
+constexpr float kRecyclerDrop = 2;        // its centre below the runner's feet
+
+// The fireball waits this far behind the runner's start: the conductor lets it go once the runner is
+// maxDistance away, which is then a moment after the countdown, and it rolls up a short tail of
+// blocks behind the first one.
+constexpr float kFireBallBehind = 8;
+constexpr int kTailBlocks = 3;
+
+const Vec3 kStart{0, kBlockTop, 0};  // the runner's feet on the first block
+
+Vec3 EntryPoint() { return kStart + Vec3{0, 0, kEntryRun}; }
+
+void ApplySky(Engine& engine, const LevelTheme& theme) {
+    RenderSettings& sky = engine.render().settings();
+    sky.ambientColor = theme.ambient;
+    sky.skyTopColor = theme.skyTop;
+    sky.skyBottomColor = theme.skyBottom;
+    sky.fogColor = theme.fog;
+    sky.fogStart = 45;
+    sky.fogEnd = 110;
+}
+
+void AddSun(Engine& engine, const LevelTheme& theme) {
+    SceneObject& sun = engine.CreateObject("Sun");
+    sun.transform().SetEulerAngles({55, 210, 0});
+    Light& light = sun.AddComponent<Light>();
+    light.color = theme.light;
+    light.intensity = theme.lightIntensity;
+}
+
+// Where the camera must stand for the entry point to show at kEntryView.
+Vec3 CameraPosition(Quat rotation) {
+    const float t = std::tan(kCameraFieldOfView * 0.5f * kDegToRad);
+    const Vec3 view{(2 * kEntryView.x - 1) * t * kPortraitAspect, (2 * kEntryView.y - 1) * t, 1};
+    return EntryPoint() - rotation.Rotate(Normalize(view)) * kCameraDistance;
+}
+
+void AddRecycler(Engine& engine, SceneObject& camera) {
+    SceneObject& recycler = engine.CreateObject("Recycler", &camera);
+    const Vec3 back = Normalize(Vec3{-1, 0, -1});
+    recycler.transform().SetPosition(EntryPoint() + back * kRecyclerBehind - Vec3{0, kRecyclerDrop, 0});
+    recycler.transform().SetEulerAngles({0, 45, 0});
+    BoxCollider& wall = AddBox(recycler, kRecyclerSize, {}, /*trigger=*/true, layers::kRecycler);
+    wall.layerMask = layers::Bit(layers::kPath);
+    recycler.AddComponent<ObjectReseter>();
+}
+
+CameraController& AddCamera(Engine& engine, const LevelTheme& theme, GameManager& manager,
+                            const MaterialPtr& rockMaterial) {
+    SceneObject& object = engine.CreateObject("Main Camera");
+    object.SetTag("MainCamera");
+    const Quat rotation = Quat::Euler({kCameraPitch, kCameraYaw, 0});
+    object.transform().SetPosition(CameraPosition(rotation));
+    object.transform().SetRotation(rotation);
+    Camera& camera = object.AddComponent<Camera>();
+    camera.fieldOfView = kCameraFieldOfView;
+    camera.farClipPlane = 200;
+    camera.backgroundColor = theme.skyBottom;
+    CameraController& follow = object.AddComponent<CameraController>();
+    follow.gameManager = &manager;
+    follow.rockMaterial = rockMaterial;
+    // A follow step moves the camera this share of the way to where the runner's speed would take
+    // it; any less and the runner draws away from the camera for good.
+    follow.smoothFactor = 1;
+    AddRecycler(engine, object);
+    return follow;
+}
+
+void AddTemplates(Engine& engine, const LevelPalette& palette, GameManager& m) {
+    m.groundPrefab = &MakeGroundBlock(engine, palette);
+    m.lastGroundPrefab = &MakeTurnBlock(engine, palette);
+    m.stairPrefab = &MakeStair(engine, palette);
+    m.listRockPrefab = MakeRocks(engine, palette);
+    m.listObstaclePrefab = MakeObstacles(engine, palette);
+    m.speedDownTrapPrefab = &MakeSpeedDownTrap(engine, palette);
+    m.thornTrapPrefab = &MakeThornTrap(engine, palette);
+    m.sawTrapPrefab = &MakeSawTrap(engine, palette);
+    m.fireTrapPrefab = &MakeFireTrap(engine, palette);
+    m.iceTrapPrefab = &MakeIceTrap(engine, palette);
+    m.torusTrapPrefab = &MakeTorusTrap(engine, palette);
+    m.bulletPrefab = &MakeBullet(engine, palette);
+    m.coinPrefab = &MakeCoin(engine, palette);
+    m.gunsPrefab = &MakeWeaponPickup(engine, palette);
+    m.listEnemisPrefab = MakeMiniEnemies(engine, palette);
+    m.firedParticle = &MakeFiredParticle(engine, palette);
+    m.freezingParticle = &MakeFreezingParticle(engine, palette);
+}
+
+// The first block, where the path starts, and the tail behind it that the fireball comes up. The
+// tail is scenery: the recycler leaves it, so it never asks for a piece of path.
+void AddStartBlocks(Engine& engine, GameManager& m) {
+    m.firstGround = &engine.Clone(*m.groundPrefab, {}, Quat::Identity());
+    m.firstGround->SetName("FirstGround");
+    for (int i = 1; i <= kTailBlocks; ++i) {
+        SceneObject& tail =
+            engine.Clone(*m.groundPrefab, {0, 0, -kBlockSize.z * static_cast<float>(i)}, Quat::Identity());
+        tail.SetName("Tail");
+        tail.GetComponent<BoxCollider>()->layer = layers::kScenery;
+    }
+}
+
+void AddStartMarkers(Engine& engine, const LevelPalette& palette, GameManager& m) {
+    m.startPlayer = &engine.CreateObject("StartPlayer");
+    m.startPlayer->transform().SetPosition(kStart);
+    m.startPoint = &engine.CreateObject("StartPoint");
+    m.startPoint->transform().SetPosition(kStart);
+    Part(*m.startPoint, "Pad", MeshDesc::Cylinder(1.8f, 0.06f, 20), palette.startPad, {0, 0.11f, 0});
+}
+
+// The countdown box in the middle of the screen: "loading" until the first tick, then the digits.
+void AddCountdown(Engine& engine, GameManager& m) {
+    SceneObject& canvasObject = engine.CreateObject("LevelCanvas");
+    canvasObject.AddComponent<Canvas>();
+    SceneObject& box = engine.CreateObject("BoxNumber", &canvasObject);
+    box.AddComponent<RectTransform>(Vec2{0, 240}, Vec2{360, 360});
+    box.AddComponent<Image>("countdown_box", Color{1, 1, 1, 0.85f});
+    SceneObject& loading = engine.CreateObject("Loading", &box);
+    loading.AddComponent<RectTransform>().Stretch();
+    loading.AddComponent<Image>("loading");
+    SceneObject& number = engine.CreateObject("Number", &box);
+    number.AddComponent<RectTransform>().Stretch();
+    number.AddComponent<Image>();
+    number.SetActive(false);
+    m.boxNumber = &box;
+    m.loading = &loading;
+    m.number = &number;
+    m.imgNumbers = {"digit_0", "digit_1", "digit_2", "digit_3"};
+}
+
+void AddRunners(Engine& engine, GameManager& m, CameraController& camera) {
+    SceneObject& players = engine.CreateObject("Players");
+    players.transform().SetPosition(kStart);
+    for (const CharacterLook& look : CharacterRoster())
+        m.listPlayers.push_back(&MakeRunner(engine, look, m, camera, players));
+}
+
+}  // namespace
+
+void BuildLevel(Engine& engine, const LevelTheme& theme) {
+    ApplySky(engine, theme);
+    AddSharedManagers(engine);
+    const LevelPalette palette(theme);
+
+    GameManager& m = engine.CreateObject("GameManager").AddComponent<GameManager>();
+    m.isEasy = theme.easy;
+    m.Level = theme.levelKey;
+    m.targetFrameRate = 60;
+    AddTemplates(engine, palette, m);
+    AddStartBlocks(engine, m);
+    AddStartMarkers(engine, palette, m);
+    CameraController& camera = AddCamera(engine, theme, m, palette.rock);
+    AddRunners(engine, m, camera);
+    m.fireBall =
+        &MakeFireBall(engine, palette, m, kStart + Vec3{0, kFireBallMoverRadius + 0.1f, -kFireBallBehind});
+    AddSun(engine, theme);
+    AddCountdown(engine, m);
+}
+
+}  // namespace vorla

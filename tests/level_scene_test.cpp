@@ -1,0 +1,501 @@
+// End-to-end runs of the real level scenes: each level is built by its own builder, as the menu loads
+// it, and stepped at 60 frames per second with scripted taps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flow/game_manager.h"
+#include "hazards/enemi_controller.h"
+#include "path/last_ground_controller.h"
+#include "path/object_reseter.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/particle_system.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderer.h"
+#include "platform/scene_registry.h"
+#include "platform/time.h"
+#include "platform/ui/image.h"
+#include "player/camera_controller.h"
+#include "player/player_controller.h"
+#include "progress/coin_controller.h"
+#include "progress/coin_manager.h"
+#include "progress/score_manager.h"
+#include "scenes/level_scenes.h"
+#include "scenes/scenes.h"
+#include "ui/character_manager.h"
+
+namespace vorla {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+const char* const kLevels[] = {kMeadowScene, kCanyonScene, kGlacierScene, kDuskScene};
+const std::set<std::string> kPieceTags = {"Ground",    "LastGround", "Stair",   "SpeedDownTrap",
+                                          "ThornTrap", "FireTrap",   "IceTrap", "SawTrap"};
+
+bool Near(Vec3 a, Vec3 b, float tolerance = 0.01f) {
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+           std::fabs(a.z - b.z) <= tolerance;
+}
+
+// One level scene in a fresh engine, with the helpers the runs need.
+class Level {
+public:
+    explicit Level(const char* scene, std::uint64_t seed = 1)
+        : sink_([this](LogLevel level, std::string_view t) {
+              if (level == LogLevel::Warning) warnings_.emplace_back(t);
+          }) {
+        RegisterScenes();
+        Random::Seed(seed);
+        Input::SetScreen(540, 960, 160);
+        engine_.LoadSceneNow(scene);
+    }
+    ~Level() { Input::Feed({}); }
+
+    Engine& engine() { return engine_; }
+    GameManager& manager() { return *GameManager::Instance; }
+    PlayerController& runner() { return *manager().playerController; }
+    CameraController& camera() { return *Camera::main()->sceneObject().GetComponent<CameraController>(); }
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+    // Stores the mode the menu would have chosen, before the level's first frame reads it.
+    void StoreMode(const char* mode) { engine_.prefs().SetString(manager().Level, mode); }
+
+    void Frame(bool tap = false) {
+        InputFrame input;
+        input.pointerDown = tap;
+        Input::Feed(input);
+        engine_.Frame(kStep);
+    }
+    void RunUntilPlaying() {
+        while (manager().gameState() != GameState::Playing) Frame();
+    }
+    // Steps without taps, or with the autopilot's, until `done` holds or `seconds` of game time pass.
+    template <class Done>
+    bool RunUntil(Done done, float seconds, bool autopilot = false) {
+        const float end = Time::time() + seconds;
+        while (Time::time() < end) {
+            Frame(autopilot && AutopilotTaps());
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    Vec3 RunnerOnScreen() { return Camera::main()->WorldToViewportPoint(runner().transform().position()); }
+
+private:
+    // Jumps at the edge of a gap, and once more when the first jump comes down over nothing; taps on
+    // turn blocks in normal mode. Enough to carry the runner along an easy path.
+    bool AutopilotTaps() {
+        PlayerController& r = runner();
+        if (r.isDead || !r.charControl) return false;
+        if (r.touchDisable) return true;
+        const Vec3 p = r.transform().position();
+        if (r.charControl->isGrounded())
+            return !Physics::Raycast(p + r.movingDirection * 0.6f + Vec3{0, 0.5f, 0}, {0, -1, 0}, 2.5f);
+        return r.jumpCount < 2 && r.verticalVelocity < 0 && !Physics::Raycast(p, {0, -1, 0}, 20.0f);
+    }
+
+    ScopedLogSink sink_;
+    std::vector<std::string> warnings_;
+    Engine engine_;
+};
+
+// The piece a path spot holds: the footprint centre of its own renderer (a saw trap's sits 1 behind
+// its position) and the height of its position.
+struct Spot {
+    SceneObject* piece;
+    Vec3 at;
+};
+
+std::vector<Spot> PathSpots(const GameManager& m) {
+    std::vector<Spot> spots;
+    for (const auto* pool : {&m.listGround, &m.listLastGround, &m.listStair, &m.listSpeedDownTrap,
+                             &m.listThornTrap, &m.listSawTrap, &m.listFireTrap, &m.listIceTrap})
+        for (SceneObject* o : *pool)
+            if (o->activeSelf()) {
+                const Vec3 c = o->GetComponent<Renderer>()->bounds().center;
+                spots.push_back({o, {c.x, o->transform().position().y, c.z}});
+            }
+    return spots;
+}
+
+// Walks the path from a spot, as the runner would: along the run, turning at turn blocks, 1 lower
+// after a stair. Returns the pieces in order, with null for each gap, and checks that every piece
+// stands where the walk expects it, up to the cursor where the next piece goes.
+std::vector<SceneObject*> WalkPath(const GameManager& m, Vec3 at, Vec3 dir) {
+    const std::vector<Spot> spots = PathSpots(m);
+    std::vector<SceneObject*> walk;
+    int gapsInRow = 0;
+    while (!Near(at, m.nextPos)) {
+        const Spot* found = nullptr;
+        for (const Spot& s : spots)
+            if (std::fabs(s.at.x - at.x) < 0.01f && std::fabs(s.at.z - at.z) < 0.01f) found = &s;
+        if (!found) {
+            EXPECT_LT(++gapsInRow, 3) << "a hole longer than two blocks at " << at.x << ", " << at.z;
+            if (gapsInRow >= 3) break;
+            walk.push_back(nullptr);
+            at += dir * 3;
+            continue;
+        }
+        gapsInRow = 0;
+        EXPECT_NEAR(found->at.y, at.y, 0.01f) << found->piece->name() << " at " << at.x << ", " << at.z;
+        walk.push_back(found->piece);
+        if (found->piece->CompareTag("Stair")) at.y -= 1;
+        if (found->piece->CompareTag("LastGround"))
+            dir = dir == Vec3::Forward() ? Vec3::Right() : Vec3::Forward();
+        at += dir * 3;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(walk.begin(), walk.end(), [](auto* p) { return p; })),
+              spots.size())
+        << "pieces off the walk";
+    return walk;
+}
+
+// The path as the first frame laid it, from the block after the first one.
+std::vector<SceneObject*> WalkPath(const GameManager& m) {
+    return WalkPath(m, m.firstGround->transform().position() + Vec3::Forward() * 3, Vec3::Forward());
+}
+
+int CountPieces(const std::vector<SceneObject*>& walk) {
+    return static_cast<int>(walk.size() - std::count(walk.begin(), walk.end(), nullptr));
+}
+
+TEST(LevelScenes, FirstFrameLaysFivePlainBlocksThenFifteenPieces) {
+    for (const char* scene : {kMeadowScene, kCanyonScene}) {
+        SCOPED_TRACE(scene);
+        Level level(scene, /*seed=*/7);
+        level.Frame();
+        const GameManager& m = level.manager();
+
+        EXPECT_TRUE(Near(m.groundSize, {3, 2, 3}));
+        EXPECT_TRUE(Near(m.lastGroundSize, {3, 2, 3}));
+        EXPECT_TRUE(Near(m.sawTrapSize, {3, 2, 3}));
+        struct Pool {
+            const std::vector<SceneObject*>& list;
+            std::size_t size;
+        };
+        const Pool pools[] = {{m.listGround, 30},
+                              {m.listLastGround, 15},
+                              {m.listStair, 15},
+                              {m.listRock, 15},
+                              {m.listCoin, 30},
+                              {m.listSpeedDownTrap, 15},
+                              {m.listThornTrap, 15},
+                              {m.listSawTrap, 15},
+                              {m.listFireTrap, 15},
+                              {m.listIceTrap, 15},
+                              {m.listTorusTrap, 15},
+                              {m.listBullet, 15},
+                              {m.listGuns, 15},
+                              {m.listObstacle, 15 * m.listObstaclePrefab.size()},
+                              {m.listEnemis, 15 * m.listEnemisPrefab.size()}};
+        for (const Pool& p : pools) EXPECT_EQ(p.list.size(), p.size);
+
+        const std::vector<SceneObject*> walk = WalkPath(m);
+        ASSERT_GE(walk.size(), 5u);
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(walk[i] && walk[i]->CompareTag("Ground")) << "block " << i;
+        EXPECT_EQ(CountPieces(walk) - 5, 15);
+        EXPECT_TRUE(level.warnings().empty()) << level.warnings().front();
+    }
+}
+
+// A saw trap is laid 1 past the cursor and turned with the run; either way its block must take the
+// place of a ground block, so the path runs on without a hole or an overlap.
+TEST(LevelScenes, SawTrapsFitThePathInBothDirections) {
+    Level level(kCanyonScene, /*seed=*/5);
+    level.Frame();
+    GameManager& m = level.manager();
+    ScoreManager::Instance->AddScore(45);  // saw traps join the choice from a score of 40
+    m.trapFrequency = 1;
+    m.hiddenGroundFrequency = 0;
+    std::set<bool> sawsForward;
+    for (int attempt = 0; attempt < 20 && sawsForward.size() < 2; ++attempt) {
+        for (auto* pool : {&m.listGround, &m.listLastGround, &m.listStair, &m.listRock, &m.listObstacle,
+                           &m.listCoin, &m.listSpeedDownTrap, &m.listThornTrap, &m.listSawTrap,
+                           &m.listFireTrap, &m.listIceTrap, &m.listTorusTrap, &m.listEnemis, &m.listGuns})
+            for (SceneObject* o : *pool)
+                if (o->activeSelf()) m.HandBack(*o);
+        const Vec3 from = m.nextPos;
+        const Vec3 dir = m.generateDirection;
+        for (int i = 0; i < 20; ++i) m.CreatePath();
+        for (const SceneObject* piece : WalkPath(m, from, dir))
+            if (piece && piece->CompareTag("SawTrap"))
+                sawsForward.insert(std::fabs(piece->transform().eulerAngles().y - 270) < 0.5f);
+    }
+    EXPECT_EQ(sawsForward.size(), 2u) << "saw traps on runs of both directions";
+    EXPECT_TRUE(level.warnings().empty()) << level.warnings().front();
+}
+
+// Every template and reference the game relies on, with the tags, colliders and behaviours it tests.
+TEST(LevelScenes, TemplatesCarryTheTagsTheGameTests) {
+    std::set<std::string> keys;
+    for (const char* scene : kLevels) {
+        SCOPED_TRACE(scene);
+        Level level(scene);
+        const GameManager& m = level.manager();
+        const SceneInfo& info = *SceneRegistry::Find(scene);
+        EXPECT_EQ(info.kind == SceneKind::LevelEasy, m.isEasy);
+        EXPECT_EQ(info.frameRate, 60);
+        EXPECT_EQ(m.targetFrameRate, 60);
+        EXPECT_TRUE(keys.insert(m.Level).second) << "each level has its own mode key";
+
+        const std::pair<SceneObject*, const char*> tagged[] = {
+            {m.groundPrefab, "Ground"},       {m.lastGroundPrefab, "LastGround"},
+            {m.stairPrefab, "Stair"},         {m.speedDownTrapPrefab, "SpeedDownTrap"},
+            {m.thornTrapPrefab, "ThornTrap"}, {m.sawTrapPrefab, "SawTrap"},
+            {m.fireTrapPrefab, "FireTrap"},   {m.iceTrapPrefab, "IceTrap"},
+            {m.torusTrapPrefab, "TorusTrap"}, {m.bulletPrefab, "Bullet"},
+            {m.coinPrefab, "Coin"},           {m.gunsPrefab, "Weapons"},
+            {m.fireBall, "FireBall"},         {m.firstGround, "Ground"}};
+        for (const auto& [object, tag] : tagged) {
+            ASSERT_NE(object, nullptr) << tag;
+            EXPECT_EQ(object->tag(), tag);
+            EXPECT_NE(object->GetComponentInChildren<Collider>(true), nullptr) << tag;
+        }
+        for (const char* measured : {"Ground", "LastGround", "SawTrap"}) {
+            const SceneObject* t = std::string(measured) == "Ground"       ? m.groundPrefab
+                                   : std::string(measured) == "LastGround" ? m.lastGroundPrefab
+                                                                           : m.sawTrapPrefab;
+            EXPECT_TRUE(Near(t->GetComponentInChildren<Renderer>(true)->bounds().size(), {3, 2, 3}))
+                << measured;
+        }
+        const SceneObject* blade = m.sawTrapPrefab->Child(0);
+        ASSERT_NE(blade, nullptr);
+        EXPECT_EQ(blade->tag(), "Saw");
+        EXPECT_NE(blade->GetComponent<Collider>(), nullptr);
+        const auto* turnLook = m.lastGroundPrefab->GetComponent<LastGroundController>();
+        ASSERT_NE(turnLook, nullptr);
+        EXPECT_TRUE(turnLook->materialStart && turnLook->materialChange &&
+                    turnLook->materialStart != turnLook->materialChange);
+        for (const SceneObject* pickup : {m.coinPrefab, m.gunsPrefab, m.bulletPrefab})
+            EXPECT_TRUE(pickup->GetComponent<Collider>()->isTrigger) << pickup->name();
+        EXPECT_NE(m.coinPrefab->GetComponent<CoinController>(), nullptr);
+
+        EXPECT_GE(m.listObstaclePrefab.size(), 3u);
+        for (const SceneObject* o : m.listObstaclePrefab) EXPECT_EQ(o->tag(), "Obstacle");
+        EXPECT_GE(m.listEnemisPrefab.size(), 1u);
+        for (const SceneObject* e : m.listEnemisPrefab) EXPECT_EQ(e->tag(), "MiniEnemi");
+        const CameraController& camera = level.camera();
+        EXPECT_EQ(Camera::main()->sceneObject().tag(), "MainCamera");
+        EXPECT_EQ(camera.gameManager, &m);
+        ASSERT_GE(m.listRockPrefab.size(), 2u);
+        for (const SceneObject* rock : m.listRockPrefab) {
+            EXPECT_EQ(rock->tag(), "Rock");
+            EXPECT_EQ(rock->GetComponentInChildren<Renderer>(true)->sharedMaterial(), camera.rockMaterial)
+                << "rocks share the material whose heights the camera sets";
+        }
+
+        const SceneObject& ball = *m.fireBall;
+        EXPECT_NE(ball.GetComponent<EnemiController>(), nullptr);
+        EXPECT_NE(ball.GetComponent<CharacterMover>(), nullptr);
+        std::vector<Collider*> ballColliders;
+        ball.GetComponentsInChildren(ballColliders);
+        EXPECT_TRUE(std::any_of(ballColliders.begin(), ballColliders.end(),
+                                [](const Collider* c) { return c->blocksNothing(); }));
+        EXPECT_NE(m.firedParticle->GetComponent<ParticleSystem>(), nullptr);
+        EXPECT_NE(m.freezingParticle->Child(0)->GetComponent<ParticleSystem>(), nullptr);
+        EXPECT_NE(m.number->GetComponent<Image>(), nullptr);
+        EXPECT_TRUE(m.loading && m.boxNumber && m.startPlayer && m.startPoint);
+        EXPECT_GE(m.imgNumbers.size(), 4u);
+
+        // One runner per character, in the same order.
+        const std::vector<SceneObject*>& characters = CharacterManager::Instance->characters;
+        ASSERT_GE(m.listPlayers.size(), 4u);
+        ASSERT_EQ(m.listPlayers.size(), characters.size());
+        for (std::size_t i = 0; i < m.listPlayers.size(); ++i) {
+            const SceneObject& r = *m.listPlayers[i];
+            EXPECT_EQ(r.tag(), "Player");
+            EXPECT_FALSE(r.activeSelf()) << "the conductor activates the chosen one";
+            EXPECT_NE(r.name().find(characters[i]->name()), std::string::npos) << r.name();
+            EXPECT_NE(r.GetComponent<PlayerController>(), nullptr);
+            EXPECT_NE(r.GetComponent<Animator>(), nullptr);
+            ASSERT_NE(r.GetComponent<RigidBody>(), nullptr);
+            EXPECT_TRUE(r.GetComponent<RigidBody>()->isKinematic);
+            const CharacterMover* mover = r.GetComponent<CharacterMover>();
+            ASSERT_NE(mover, nullptr);
+            EXPECT_NEAR(mover->radius, 0.4f, 1e-6f);
+            EXPECT_NEAR(mover->height, 1.6f, 1e-6f);
+        }
+
+        // The recycler meets what the path lays, and neither the runner nor the fireball.
+        const ObjectReseter* recycler = nullptr;
+        level.engine().ForEachObject([&](SceneObject& o) {
+            if (auto* r = o.GetComponent<ObjectReseter>()) recycler = r;
+        });
+        ASSERT_NE(recycler, nullptr);
+        const Collider& wall = *recycler->sceneObject().GetComponent<Collider>();
+        EXPECT_TRUE(wall.isTrigger);
+        EXPECT_TRUE(wall.Meets(*m.groundPrefab->GetComponent<Collider>()));
+        EXPECT_TRUE(wall.Meets(*m.coinPrefab->GetComponent<Collider>()));
+        EXPECT_FALSE(wall.Meets(*m.listPlayers[0]->GetComponent<CharacterMover>()));
+        for (const Collider* c : ballColliders) EXPECT_FALSE(wall.Meets(*c));
+    }
+}
+
+// The first seed from 1 whose first `runs` runs hold only plain blocks and stairs, with nothing on
+// them that could stop a runner that never jumps.
+std::uint64_t SeedWithClearRuns(const char* scene, int runs, void (*tune)(GameManager&) = nullptr) {
+    for (std::uint64_t seed = 1; seed < 200; ++seed) {
+        Level level(scene, seed);
+        if (tune) tune(level.manager());
+        level.Frame();
+        const GameManager& m = level.manager();
+        int turns = 0;
+        bool clear = true;
+        for (const SceneObject* piece : WalkPath(m)) {
+            if (!piece || !(piece->CompareTag("Ground") || piece->CompareTag("Stair") ||
+                            piece->CompareTag("LastGround"))) {
+                clear = false;
+                break;
+            }
+            if (piece->CompareTag("LastGround") && ++turns == runs) break;
+        }
+        for (const auto* pool : {&m.listObstacle, &m.listEnemis, &m.listTorusTrap})
+            for (const SceneObject* o : *pool) clear = clear && !o->activeSelf();
+        if (clear && turns == runs) return seed;
+    }
+    ADD_FAILURE() << "no seed with " << runs << " clear runs";
+    return 1;
+}
+
+SceneObject* FirstTurnBlock(const GameManager& m) {
+    for (SceneObject* piece : WalkPath(m))
+        if (piece && piece->CompareTag("LastGround")) return piece;
+    return nullptr;
+}
+
+TEST(LevelScenes, RunnerEntersTheFollowAreaSoonAfterTheStart) {
+    Level level(kCanyonScene, SeedWithClearRuns(kCanyonScene, 1));
+    level.Frame();
+    level.RunUntilPlaying();
+    const Vec3 start = level.RunnerOnScreen();
+    EXPECT_TRUE(start.x < 0.5f || start.y > 0.6f) << start.x << ", " << start.y;
+    EXPECT_TRUE(level.camera().stop);
+
+    const float playing = Time::time();
+    ASSERT_TRUE(level.RunUntil([&] { return !level.camera().stop; }, 3.0f));
+    EXPECT_GT(Time::time() - playing, 0.5f) << "the runner should be seen running into the view";
+
+    // The camera then keeps its distance along the run.
+    const Vec3 distance = level.camera().originalDistance;
+    level.RunUntil([] { return false; }, 1.5f);
+    const Vec3 now = level.camera().transform().position() - level.runner().transform().position();
+    EXPECT_TRUE(Near(now, distance, 0.1f)) << now.x << " " << now.y << " " << now.z;
+    EXPECT_FALSE(level.runner().isDead);
+}
+
+TEST(LevelScenes, NormalRunWithoutTapsFallsAtTheFirstTurn) {
+    Level level(kCanyonScene, SeedWithClearRuns(kCanyonScene, 1));
+    level.Frame();
+    const Vec3 turnBlock = FirstTurnBlock(level.manager())->transform().position();
+    level.RunUntilPlaying();
+    ASSERT_TRUE(level.RunUntil([&] { return level.runner().isDead; }, 30.0f));
+
+    EXPECT_EQ(level.runner().deathCause, "turn");
+    EXPECT_EQ(ScoreManager::Instance->Score(), 0);
+    EXPECT_EQ(level.manager().gameState(), GameState::GameOver);
+    EXPECT_EQ(level.runner().movingDirection, Vec3::Forward());
+    EXPECT_GE(level.runner().transform().position().z, turnBlock.z + 1.5f);
+}
+
+TEST(LevelScenes, EasyRunTurnsByItself) {
+    Level level(kMeadowScene, SeedWithClearRuns(kMeadowScene, 2));
+    level.StoreMode(GameManager::EASY);
+    level.Frame();
+    level.RunUntilPlaying();
+    ASSERT_TRUE(level.RunUntil([] { return ScoreManager::Instance->Score() == 2; }, 40.0f));
+
+    const PlayerController& runner = level.runner();
+    EXPECT_FALSE(runner.isDead) << runner.deathCause;
+    EXPECT_EQ(runner.jumpsTaken, 0);
+    EXPECT_EQ(runner.movingDirection, Vec3::Forward());
+}
+
+TEST(LevelScenes, BestScoreAndCoinsSurviveAReload) {
+    // A coin over every plain block, half of them within reach.
+    const auto coinsEverywhere = [](GameManager& m) { m.coinFrequency = 1; };
+    Level level(kMeadowScene, SeedWithClearRuns(kMeadowScene, 2, coinsEverywhere));
+    level.StoreMode(GameManager::EASY);
+    coinsEverywhere(level.manager());
+    level.Frame();
+    level.RunUntilPlaying();
+    ASSERT_TRUE(level.RunUntil([] { return ScoreManager::Instance->Score() == 2; }, 40.0f));
+    ScoreManager* const score = ScoreManager::Instance;
+    CoinManager* const coins = CoinManager::Instance;
+    const int earned = coins->Coins();
+    EXPECT_GT(earned, 0);
+    EXPECT_EQ(score->HighScore(), 2);
+
+    const GameManager* const before = GameManager::Instance;
+    level.manager().RestartGame(0.2f);
+    ASSERT_TRUE(level.RunUntil([&] { return GameManager::Instance != before; }, 1.0f));
+    level.Frame();
+
+    EXPECT_EQ(ScoreManager::Instance, score);
+    EXPECT_EQ(CoinManager::Instance, coins);
+    EXPECT_EQ(score->Score(), 0);
+    EXPECT_EQ(score->HighScore(), 2);
+    EXPECT_EQ(level.engine().prefs().GetInt(ScoreManager::HIGHSCORE, 0), 2);
+    EXPECT_EQ(coins->Coins(), earned);
+    EXPECT_EQ(level.engine().prefs().GetInt(CoinManager::PPK_COINS, 0), earned);
+    for (const char* name : {"ScoreManager", "CoinManager", "SoundManager", "CharacterManager"}) {
+        int count = 0;
+        level.engine().ForEachObject([&](SceneObject& o) { count += o.name() == name; });
+        EXPECT_EQ(count, 1) << name;
+    }
+    // The kept character models are still there for the new level's runners to match.
+    const std::vector<SceneObject*>& characters = CharacterManager::Instance->characters;
+    ASSERT_EQ(characters.size(), level.manager().listPlayers.size());
+    for (const SceneObject* c : characters) EXPECT_FALSE(c->destroyed());
+    EXPECT_EQ(level.manager().gameState(), GameState::Prepare);
+    EXPECT_EQ(level.manager().listGround.size(), 30u);
+    EXPECT_TRUE(level.runner().sceneObject().activeSelf());
+}
+
+// A long easy run: the recycler takes back what the runner has passed, so the pools never run dry and
+// nothing is left behind, and the camera keeps the runner in view.
+TEST(LevelScenes, LongEasyRunKeepsThePathRecycled) {
+    Level level(kMeadowScene, /*seed=*/11);
+    level.StoreMode(GameManager::EASY);
+    level.Frame();
+    level.RunUntilPlaying();
+    level.RunUntil([&] { return !level.camera().stop; }, 3.0f);
+    const GameManager& m = level.manager();
+    float lowestOnScreen = 1, highestOnScreen = 0;
+    for (int second = 0; second < 90 && !level.runner().isDead; ++second) {
+        level.RunUntil([&] { return level.runner().isDead; }, 1.0f, /*autopilot=*/true);
+        const Vec3 runner = level.runner().transform().position();
+        const Vec3 view = level.RunnerOnScreen();
+        lowestOnScreen = std::min(lowestOnScreen, view.y);
+        highestOnScreen = std::max(highestOnScreen, view.y);
+        EXPECT_TRUE(view.x > 0.1f && view.x < 0.9f) << "second " << second << ": " << view.x;
+        for (const auto* pool : {&m.listGround, &m.listLastGround, &m.listStair, &m.listRock, &m.listCoin})
+            for (const SceneObject* o : *pool) {
+                if (!o->activeSelf()) continue;
+                const Vec3 p = o->transform().position();
+                const float behind = ((runner.x - p.x) + (runner.z - p.z)) / std::sqrt(2.0f);
+                EXPECT_LT(behind, 26.0f) << o->name() << " left behind at second " << second;
+            }
+    }
+    EXPECT_FALSE(level.runner().isDead) << level.runner().deathCause;
+    EXPECT_GE(ScoreManager::Instance->Score(), 15);
+    EXPECT_GT(lowestOnScreen, 0.2f);
+    EXPECT_LT(highestOnScreen, 0.9f);
+    EXPECT_TRUE(level.warnings().empty()) << level.warnings().front();
+}
+}  // namespace
+}  // namespace vorla
