@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
@@ -366,6 +370,164 @@ TEST(RigidBody, APushedRunnerTumblesAndLands) {
     const Vec3 c = runner.transform().TransformPoint({0, 0.6f, 0});
     const float lowest = c.y - std::fabs(up.y) * 0.3f - shape.capsule.radius;
     EXPECT_NEAR(lowest, 0, 0.01f);
+}
+
+// ---- Keeping up with moves -------------------------------------------------------------------------
+
+// Pairs a lone trigger heard of, as (its collider, the other one), counted.
+using PairCounts = std::map<std::pair<const Collider*, const Collider*>, int>;
+
+class PairLog : public Behaviour {
+public:
+    PairCounts* pairs = nullptr;
+    void OnTriggerEnter(Collider& other) override { ++(*pairs)[{Mine(), &other}]; }
+    void OnTriggerExit(Collider& other) override {
+        if (--(*pairs)[{Mine(), &other}] == 0) pairs->erase({Mine(), &other});
+    }
+
+private:
+    const Collider* Mine() const { return sceneObject().GetComponent<Collider>(); }
+};
+
+// A world of many still blocks and a few things that move, switch off and on, or gain a solid, in a
+// seeded random order, with rays, mover moves and steps in between. Every ray must find what a check
+// of every collider where it is now finds, and every step must report the pairs that overlap now.
+TEST(Physics, QueriesAndStepsSeeEveryMoveAmongStillColliders) {
+    std::mt19937 rng(20240611);
+    auto uniform = [&](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(rng() % 100001) / 1e5f;
+    };
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    auto somewhere = [&] { return Vec3{uniform(-8, 8), uniform(-1, 3), uniform(-8, 8)}; };
+
+    Engine engine;
+    PairCounts heard;
+    std::vector<Collider*> all;         // every collider, in the order made
+    std::vector<SceneObject*> moving;   // objects that get moved
+    std::vector<SceneObject*> gainers;  // trigger objects that gain a solid box once
+    engine.BeginBatch();
+    for (int x = -3; x <= 3; ++x)
+        for (int z = -3; z <= 3; ++z)
+            all.push_back(MakeBlock(engine, {{x * 2.5f, -1, z * 2.5f}}).GetComponent<Collider>());
+    for (int i = 0; i < 5; ++i) {
+        SceneObject& o = engine.CreateObject("Solid");
+        o.transform().SetPosition(somewhere());
+        if (i % 2 == 0)
+            o.AddComponent<BoxCollider>().size = {1.5f, 0.5f, 1};
+        else
+            o.AddComponent<SphereCollider>().radius = 0.7f;
+        all.push_back(o.GetComponent<Collider>());
+        moving.push_back(&o);
+    }
+    SceneObject& rig = engine.CreateObject("Rig");  // moves its children, which have the colliders
+    moving.push_back(&rig);
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& child = engine.CreateObject("Arm", &rig);
+        child.transform().SetLocalPosition({i * 1.5f - 1.5f, 0.5f, 0});
+        child.AddComponent<BoxCollider>().size = {1, 0.3f, 0.3f};
+        all.push_back(child.GetComponent<Collider>());
+    }
+    for (int i = 0; i < 8; ++i) {
+        SceneObject& o = engine.CreateObject("Trigger");
+        o.transform().SetPosition(somewhere());
+        SphereCollider& c = o.AddComponent<SphereCollider>();
+        c.radius = 0.6f;
+        c.isTrigger = true;
+        all.push_back(&c);
+        moving.push_back(&o);
+        if (i < 2)
+            gainers.push_back(&o);
+        else
+            o.AddComponent<PairLog>().pairs = &heard;
+    }
+    SceneObject& runner = engine.CreateObject("Runner");
+    runner.transform().SetPosition({0, 1, 0});
+    CharacterMover& mover = runner.AddComponent<CharacterMover>();
+    all.push_back(&mover);
+    engine.EndBatch();
+
+    auto live = [](const Collider* c) { return c->isActiveAndEnabled(); };
+    auto checkRayAlong = [&](int op, Vec3 origin, Vec3 dir, float length) {
+        const Vec3 unit = dir / std::sqrt(Dot(dir, dir));  // as the cast takes it
+        const Collider* expected = nullptr;
+        float best = length;
+        for (const Collider* c : all) {
+            float t;
+            Vec3 n;
+            if (!live(c) || c->blocksNothing() || !RayShape(c->WorldShapeNow(), origin, unit, length, t, n))
+                continue;
+            if (!expected || t < best || (t == best && c->id() < expected->id())) {
+                expected = c;
+                best = t;
+            }
+        }
+        RaycastHit hit;
+        const bool found = engine.physics().Raycast(origin, dir, length, hit);
+        ASSERT_EQ(found, expected != nullptr) << "op " << op;
+        if (!found) return;
+        EXPECT_EQ(hit.collider, expected) << "op " << op;
+        EXPECT_EQ(hit.distance, best) << "op " << op;
+    };
+    auto checkRay = [&](int op) {
+        const Vec3 dir = Normalize(Vec3{uniform(-1, 1), uniform(-1, 0.2f), uniform(-1, 1)});
+        checkRayAlong(op, somewhere() + Vec3{0, 2, 0}, dir, uniform(2, 25));
+    };
+    auto checkRayDownOnto = [&](int op, const SceneObject& o) {
+        checkRayAlong(op, o.transform().position() + Vec3{0, 2, 0}, {0, -1, 0}, 3);
+    };
+    auto checkStep = [&](int op) {
+        engine.Frame(kStep);
+        PairCounts expected;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const Collider* a = all[i];
+                const Collider* b = all[j];
+                if (!live(a) || !live(b) || (!a->blocksNothing() && !b->blocksNothing())) continue;
+                if (&a->sceneObject() == &b->sceneObject()) continue;
+                if (!ShapesOverlap(a->WorldShapeNow(), b->WorldShapeNow(), 1e-4f)) continue;
+                if (a->sceneObject().GetComponent<PairLog>()) ++expected[{a, b}];
+                if (b->sceneObject().GetComponent<PairLog>()) ++expected[{b, a}];
+            }
+        ASSERT_EQ(heard, expected) << "op " << op;
+    };
+    // A switched-off collider's pairs end without a report.
+    auto forget = [&](const Collider* c) {
+        for (auto it = heard.begin(); it != heard.end();)
+            it = it->first.first == c || it->first.second == c ? heard.erase(it) : std::next(it);
+    };
+
+    engine.Frame(kStep);
+    for (int op = 0; op < 3000; ++op) {
+        const std::size_t roll = pick(100);
+        if (roll < 35) {
+            Transform& t = moving[pick(moving.size())]->transform();
+            t.SetPosition(somewhere());
+            if (roll < 10) t.Rotate({0, uniform(0, 90), uniform(0, 45)});
+        } else if (roll < 45) {
+            Collider* c = all[all.size() - 1 - pick(20)];  // among the ones that move
+            if (c->enabled()) forget(c);
+            c->SetEnabled(!c->enabled());
+        } else if (roll < 47 && !gainers.empty()) {
+            // It moved and was left for the step as a trigger; its new solid must keep up from now on.
+            SceneObject& o = *gainers.back();
+            gainers.pop_back();
+            o.transform().SetPosition(somewhere());
+            checkRay(op);
+            all.push_back(&o.AddComponent<BoxCollider>());
+            checkRayDownOnto(op, o);
+            o.transform().SetPosition(somewhere());
+            checkRayDownOnto(op, o);
+        } else if (roll < 60) {
+            runner.transform().SetPosition(somewhere());
+            mover.Move({uniform(-0.3f, 0.3f), uniform(-0.5f, 0), uniform(-0.3f, 0.3f)});
+        } else if (roll < 90) {
+            checkRay(op);
+        } else {
+            checkStep(op);
+        }
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(gainers.empty());
 }
 
 // ---- Reproducibility ------------------------------------------------------------------------------

@@ -116,6 +116,7 @@ private:
     friend class Component;
     friend class Behaviour;
     friend class Transform;
+    friend class PhysicsWorld;
 
     SceneObject& NewObject(std::string name, bool isTemplate);
     void CloneChildren(const SceneObject& from, SceneObject& to, ReferenceMap& map,
@@ -142,6 +143,7 @@ private:
     int batchDepth_ = 0;
     std::uint32_t nextId_ = 1;
     std::uint32_t transformChanges_ = 0;
+    std::vector<int> physicsMoves_;  // slots of watched transforms moved since physics last looked
     std::uint32_t nextSequence_ = 1;
     bool behavioursHaveHoles_ = false;
 

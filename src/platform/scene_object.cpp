@@ -11,6 +11,10 @@ namespace vorla {
 void Transform::MarkDirty() {
     ++version_;
     ++owner_->engine_->transformChanges_;
+    if (physicsSlot_ >= 0 && !physicsQueued_) {
+        physicsQueued_ = true;
+        owner_->engine_->physicsMoves_.push_back(physicsSlot_);
+    }
     // A dirty node's descendants are dirty too, so the walk can stop there; the version still grows
     // for every node whose world pose moves, which is what pollers watch.
     dirty_ = true;

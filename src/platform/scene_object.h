@@ -63,6 +63,7 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class PhysicsWorld;
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
     void MarkDirty();
     void Refresh() const;
@@ -78,6 +79,10 @@ private:
     mutable Vec3 worldScale_ = Vec3::One();
     mutable Mat4 matrix_;
     std::uint32_t version_ = 0;
+    // While a live collider is on it: the physics world's slot for this transform. The first change of
+    // world pose since the world last drained the engine's physics moves queues the slot there, once.
+    int physicsSlot_ = -1;
+    bool physicsQueued_ = false;
 };
 
 class SceneObject {

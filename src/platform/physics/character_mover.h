@@ -7,10 +7,7 @@
 // Switched off, it neither moves nor reports. For everyone else it is a solid capsule collider.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
-#include <utility>
 
 #include "platform/physics/collider.h"
 
@@ -46,17 +43,7 @@ public:
 private:
     friend class PhysicsWorld;
 
-    // The poses of this object's subtree when the world last polled every collider: while only these
-    // have moved since, a move need not poll again (its own colliders are not in its way).
-    struct Snapshot {
-        static constexpr int kMaxNodes = 16;
-        std::array<std::pair<const Transform*, std::uint32_t>, kMaxNodes> nodes{};
-        int count = -1;  // -1: none, or too many nodes to keep
-        std::uint32_t polledAt = 0;
-    };
-
     bool grounded_ = false;
-    Snapshot snapshot_;
 };
 
 }  // namespace vorla

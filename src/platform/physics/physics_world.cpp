@@ -31,15 +31,6 @@ bool InSubtree(const SceneObject& o, const SceneObject& root) {
     return false;
 }
 
-// Visits the object and its descendants depth first until visit says stop; false if it did.
-template <class Visit>
-bool ForEachInSubtree(const SceneObject& o, Visit&& visit) {
-    if (!visit(o.transform())) return false;
-    for (const SceneObject* child : o.children())
-        if (!ForEachInSubtree(*child, visit)) return false;
-    return true;
-}
-
 bool Live(const Collider* c) { return c->id() != 0 && c->isActiveAndEnabled(); }
 
 // Reports go to every behaviour of the object that is active and enabled at the moment of the report;
@@ -92,7 +83,7 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c) {
     if (c.proxy_ < 0) return;
-    if (proxies_[c.proxy_].watch >= 0) Deactivate(c);
+    if (proxies_[c.proxy_].active >= 0) Deactivate(c);
     proxies_[c.proxy_] = Proxy{};
     freeProxies_.push_back(c.proxy_);
     c.proxy_ = -1;
@@ -102,26 +93,71 @@ void PhysicsWorld::Unregister(Collider& c) {
 
 void PhysicsWorld::Activate(Collider& c) {
     Proxy& p = proxies_[c.proxy_];
-    if (p.watch >= 0) return;
-    p.watch = static_cast<int>(watched_.size());
-    watched_.push_back({p.transform, p.transform->version(), c.proxy_});
+    if (p.active >= 0) return;
+    p.active = static_cast<int>(active_.size());
+    active_.push_back(c.proxy_);
+    Watch(c.proxy_);
     // Read on first use, so fields set right after the collider went live count.
     pending_.push_back(c.proxy_);
 }
 
 void PhysicsWorld::Deactivate(Collider& c) {
     Proxy& p = proxies_[c.proxy_];
-    if (p.watch < 0) return;
-    const Watch last = watched_.back();
-    watched_[p.watch] = last;
-    proxies_[last.proxy].watch = p.watch;
-    watched_.pop_back();
-    p.watch = -1;
+    if (p.active < 0) return;
+    const int last = active_.back();
+    active_[p.active] = last;
+    proxies_[last].active = p.active;
+    active_.pop_back();
+    p.active = -1;
+    Unwatch(c.proxy_);
     if (p.inGrid) grid_.Remove(c.proxy_, p.cells);
     p.inGrid = false;
     RemoveFromTriggers(p);
     pending_.erase(std::remove(pending_.begin(), pending_.end(), c.proxy_), pending_.end());
     DropPairs(c);
+}
+
+// Hangs the proxy on its transform's slot, giving the transform one if it has none.
+void PhysicsWorld::Watch(int index) {
+    Proxy& p = proxies_[index];
+    SceneObject& object = p.collider->sceneObject();
+    Transform& t = object.transform();
+    if (t.physicsSlot_ < 0) {
+        if (freeSlots_.empty()) {
+            freeSlots_.push_back(static_cast<int>(slots_.size()));
+            slots_.emplace_back();
+            // Room for every slot to be queued at once, so moves never grow the queues during play.
+            engine_.physicsMoves_.reserve(slots_.capacity());
+            deferred_.reserve(slots_.capacity());
+        }
+        t.physicsSlot_ = freeSlots_.back();
+        freeSlots_.pop_back();
+        t.physicsQueued_ = false;
+        slots_[t.physicsSlot_].object = &object;
+    }
+    Slot& slot = slots_[t.physicsSlot_];
+    p.next = slot.first;
+    slot.first = index;
+}
+
+void PhysicsWorld::Unwatch(int index) {
+    Proxy& p = proxies_[index];
+    Transform& t = p.collider->transform();
+    Slot& slot = slots_[t.physicsSlot_];
+    for (int* link = &slot.first; *link >= 0; link = &proxies_[*link].next) {
+        if (*link != index) continue;
+        *link = p.next;
+        break;
+    }
+    p.next = -1;
+    if (p.inGrid && !p.isTrigger) --slot.solids;
+    if (slot.first >= 0) return;
+    // A queue entry may outlive the slot: draining skips free slots and rereads reused ones, which is
+    // harmless.
+    slot.object = nullptr;
+    freeSlots_.push_back(t.physicsSlot_);
+    t.physicsSlot_ = -1;
+    t.physicsQueued_ = false;
 }
 
 void PhysicsWorld::RemoveFromTriggers(Proxy& p) const {
@@ -135,7 +171,7 @@ void PhysicsWorld::RemoveFromTriggers(Proxy& p) const {
 
 void PhysicsWorld::Resolve(int index) const {
     Proxy& p = proxies_[index];
-    if (p.watch < 0 || p.inGrid) return;
+    if (p.active < 0 || p.inGrid) return;
     p.isTrigger = p.collider->blocksNothing();
     p.layer = p.collider->layer & 31;
     p.shape = p.collider->WorldShapeNow();
@@ -143,10 +179,14 @@ void PhysicsWorld::Resolve(int index) const {
     p.cells = grid_.RangeOf(p.bounds);
     grid_.Insert(index, p.cells);
     p.inGrid = true;
-    watched_[p.watch].version = p.transform->version();
     if (p.isTrigger) {
         p.trigger = static_cast<int>(triggers_.size());
         triggers_.push_back(index);
+    } else {
+        const int s = p.transform->physicsSlot_;
+        ++slots_[s].solids;
+        // A slot left for the step must be read at the next query now that it carries a solid.
+        if (p.transform->physicsQueued_) engine_.physicsMoves_.push_back(s);
     }
 }
 
@@ -161,47 +201,44 @@ void PhysicsWorld::Update(int index) const {
     p.cells = cells;
 }
 
-void PhysicsWorld::Refresh() const {
-    if (!pending_.empty()) {
-        for (const int index : pending_) Resolve(index);
-        pending_.clear();
-    }
-    const std::uint32_t changes = engine_.transformChanges();
-    if (polled_ && changes == polledAt_) return;
-    for (Watch& w : watched_) {
-        const std::uint32_t v = w.transform->version();
-        if (v == w.version) continue;
-        w.version = v;
-        Update(w.proxy);
-    }
-    polledAt_ = changes;
-    polled_ = true;
+void PhysicsWorld::ResolvePending() const {
+    if (pending_.empty()) return;
+    for (const int index : pending_) Resolve(index);
+    pending_.clear();
 }
 
-bool PhysicsWorld::OnlyMoverMoved(const CharacterMover& mover) const {
-    const CharacterMover::Snapshot& s = mover.snapshot_;
-    if (!polled_ || !pending_.empty() || s.count < 0 || s.polledAt != polledAt_) return false;
-    int i = 0;
-    std::uint32_t moves = 0;
-    const bool same = ForEachInSubtree(mover.sceneObject(), [&](const Transform& t) {
-        if (i == s.count || s.nodes[i].first != &t) return false;
-        moves += t.version() - s.nodes[i++].second;
-        return true;
-    });
-    // Every change of any transform counts once, so the subtree's own changes account for all of them.
-    return same && i == s.count && engine_.transformChanges() - polledAt_ == moves;
+void PhysicsWorld::UpdateSlot(const Slot& slot) const {
+    slot.object->transform().physicsQueued_ = false;
+    for (int index = slot.first; index >= 0; index = proxies_[index].next)
+        if (proxies_[index].inGrid) Update(index);
 }
 
-void PhysicsWorld::TakeSnapshot(CharacterMover& mover) const {
-    CharacterMover::Snapshot& s = mover.snapshot_;
-    s.count = 0;
-    s.polledAt = polledAt_;
-    const bool fits = ForEachInSubtree(mover.sceneObject(), [&](const Transform& t) {
-        if (s.count == CharacterMover::Snapshot::kMaxNodes) return false;
-        s.nodes[s.count++] = {&t, t.version()};
-        return true;
-    });
-    if (!fits) s.count = -1;
+void PhysicsWorld::RefreshSolids(const SceneObject* asker) const {
+    ResolvePending();
+    std::vector<int>& moves = engine_.physicsMoves_;
+    std::size_t kept = 0;
+    for (const int s : moves) {
+        const Slot& slot = slots_[s];
+        if (!slot.object) continue;  // freed since it was queued
+        if (slot.solids == 0)
+            deferred_.push_back(s);  // still marked queued, so its moves add nothing meanwhile
+        else if (asker && InSubtree(*slot.object, *asker))
+            moves[kept++] = s;
+        else
+            UpdateSlot(slot);
+    }
+    moves.resize(kept);
+}
+
+void PhysicsWorld::RefreshAll() const {
+    ResolvePending();
+    std::vector<int>& moves = engine_.physicsMoves_;
+    for (const int s : moves)
+        if (slots_[s].object) UpdateSlot(slots_[s]);
+    moves.clear();
+    for (const int s : deferred_)
+        if (slots_[s].object) UpdateSlot(slots_[s]);
+    deferred_.clear();
 }
 
 // ---- Rigid bodies ---------------------------------------------------------------------------------
@@ -232,8 +269,8 @@ void PhysicsWorld::ForEachInRegion(const Aabb& region, Visit&& visit) const {
     const CellRange r = grid_.RangeOf(region);
     const long cells = static_cast<long>(r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1);
     if (cells > kMaxRegionCells) {
-        for (const Watch& w : watched_)
-            if (proxies_[w.proxy].inGrid) consider(w.proxy);
+        for (const int index : active_)
+            if (proxies_[index].inGrid) consider(index);
         return;
     }
     for (const int index : grid_.oversize()) consider(index);
@@ -262,7 +299,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float length, RaycastHit
     const float len2 = Dot(direction, direction);
     if (!(length > 0) || !(len2 > 1e-20f)) return false;
     const Vec3 dir = direction / std::sqrt(len2);
-    Refresh();
+    RefreshSolids();
 
     const Vec3 inv{1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z};
     const std::uint32_t stamp = ++stamp_;
@@ -320,10 +357,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float length, RaycastHit
 }
 
 void PhysicsWorld::MoveMover(CharacterMover& mover, Vec3 displacement) {
-    if (!OnlyMoverMoved(mover)) {
-        Refresh();
-        TakeSnapshot(mover);
-    }
+    RefreshSolids(&mover.sceneObject());
     const Capsule start = mover.WorldShapeNow().capsule;
     const Aabb region = BoundsOf(WorldShape::MakeCapsule(start.a, start.b, start.radius))
                             .Merged(BoundsOf(WorldShape::MakeCapsule(start.a + displacement,
@@ -363,12 +397,11 @@ void PhysicsWorld::MoveMover(CharacterMover& mover, Vec3 displacement) {
 // ---- The step -------------------------------------------------------------------------------------
 
 void PhysicsWorld::Physics(float dt) {
-    Refresh();
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         RigidBody& body = *bodies_[i];
         if (!body.isKinematic) body.Step(*this, dt);
     }
-    Refresh();
+    RefreshAll();
     FindPairs();
     ReportTriggers();
 }

@@ -5,6 +5,10 @@
 // pair's collider ids. Queries (ray casts, mover moves) may come at any time and see every object
 // where it is now. Nothing allocates once every collider has been live once and the scratch lists
 // have grown to the level's size.
+//
+// The engine queues each transform that carries a live collider the first time it moves after the
+// world last looked (the transform's physics slot), so bringing the world up to date costs what moved,
+// however many colliders lie still. Queries never see triggers, so moved triggers wait for the step.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +52,7 @@ public:
 
     void Physics(float dt) override;
 
-    std::size_t activeColliderCount() const { return watched_.size(); }
+    std::size_t activeColliderCount() const { return active_.size(); }
 
 private:
     friend class Collider;
@@ -64,16 +68,17 @@ private:
         std::uint32_t id = 0;
         std::uint32_t layer = 0;
         std::uint32_t stamp = 0;  // last query that visited it
-        int watch = -1;           // index in watched_ while active
+        int active = -1;          // index in active_ while active
         int trigger = -1;         // index in triggers_ while an active trigger
+        int next = -1;            // the next active proxy on the same transform
         bool isTrigger = false;
         bool inGrid = false;
     };
-    // Active colliders, polled for moves: compact so the poll stays in cache.
-    struct Watch {
-        const Transform* transform;
-        std::uint32_t version;
-        int proxy;
+    // A transform carrying active colliders; the transform holds the slot's index.
+    struct Slot {
+        SceneObject* object = nullptr;  // null while free
+        int first = -1;                 // its active proxies, chained by Proxy::next
+        int solids = 0;                 // of those, the ones read and solid
     };
     struct Pair {
         std::uint32_t lo, hi;  // collider ids
@@ -94,10 +99,17 @@ private:
     void Deactivate(Collider& c);
     void Resolve(int proxy) const;
     void Update(int proxy) const;
-    void Refresh() const;
-    bool OnlyMoverMoved(const CharacterMover& mover) const;
-    void TakeSnapshot(CharacterMover& mover) const;
+    // Brings every solid outside `asker`'s subtree up to date for a query by it. Moved transforms
+    // carrying only triggers wait for the step, those in that subtree for another query: queries
+    // never meet triggers, nor the asker itself.
+    void RefreshSolids(const SceneObject* asker = nullptr) const;
+    // Everything, for the step.
+    void RefreshAll() const;
+    void ResolvePending() const;
+    void UpdateSlot(const Slot& slot) const;
     void RemoveFromTriggers(Proxy& p) const;
+    void Watch(int proxy);
+    void Unwatch(int proxy);
 
     // Rigid bodies.
     void AddBody(RigidBody& body);
@@ -124,13 +136,14 @@ private:
     // Query state, brought up to date by const queries too.
     mutable std::vector<Proxy> proxies_;
     mutable std::vector<int> freeProxies_;
-    mutable std::vector<Watch> watched_;
-    mutable std::vector<int> pending_;  // active but not yet read
+    mutable std::vector<int> active_;  // proxies of active colliders
+    mutable std::vector<Slot> slots_;
+    mutable std::vector<int> freeSlots_;
+    mutable std::vector<int> deferred_;  // queued slots of triggers only, left for the step
+    mutable std::vector<int> pending_;   // active but not yet read
     mutable std::vector<int> triggers_;
     mutable BroadPhase grid_;
     mutable std::uint32_t stamp_ = 0;
-    mutable std::uint32_t polledAt_ = 0;  // the engine's transform changes at the last full poll
-    mutable bool polled_ = false;
 
     std::vector<RigidBody*> bodies_;  // active ones, by id
 

@@ -77,7 +77,7 @@ void RigidBody::Step(PhysicsWorld& world, float dt) {
     if (dt <= 0 || !(mass > 0)) return;
     if (useGravity) velocity += world.gravity() * dt;
 
-    world.Refresh();
+    world.RefreshSolids(&sceneObject());
     const Capsule start = BodyCapsule();
     const Vec3 move = velocity * dt;
     const Aabb region =
