@@ -1,6 +1,8 @@
 #include "app/autopilot.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,7 +21,8 @@ namespace {
 
 constexpr float kLookAhead = 30.0f;    // units along the run the planner considers
 constexpr float kHorizon = 1.6f;       // seconds each plan is played forward
-constexpr float kSafetyMargin = 0.05f;
+constexpr float kSafetyMargin = 0.05f;  // the feet must be this far onto a block to stand on it
+constexpr float kDangerMargin = 0.1f;   // how close to a deadly object counts as touching it
 
 bool IsDeadly(const std::string& tag) {
     static const char* const kDeadly[] = {"ThornTrap", "Saw",      "IceTrap",   "FireTrap", "Bullet",
@@ -63,6 +66,15 @@ Aabb BodyBox(const Body& b, Vec3 p, float shrink) {
             {p.x + b.half - shrink, p.y + b.top - shrink, p.z + b.half - shrink}};
 }
 
+// Something solid lies under the point within the fall check's reach.
+bool Supported(const View& view, Vec3 p) {
+    for (const Box& b : view.boxes)
+        if (b.solid && p.x >= b.box.min.x && p.x <= b.box.max.x && p.z >= b.box.min.z && p.z <= b.box.max.z &&
+            b.box.max.y <= p.y + 0.01f && b.box.max.y >= p.y - 20.0f)
+            return true;
+    return false;
+}
+
 // Plays one plan forward with the runner's own rules of motion; returns how it ends and when.
 Outcome Simulate(const View& view, const PlayerController& r, const Body& body, bool grounded, const Plan& plan,
                  float dt, float& survived) {
@@ -70,6 +82,7 @@ Outcome Simulate(const View& view, const PlayerController& r, const Body& body, 
     float vy = r.verticalVelocity;
     float jumps = grounded ? 0.0f : std::max(r.jumpCount, 0.0f);
     float speed = r.movingSpeed, force = r.jumpForce;
+    float yCheck = r.yCheckPos;  // the runner's own fall line: at or below it with nothing under, it is lost
     const Vec3 dir = r.movingDirection;
     const int steps = static_cast<int>(kHorizon / dt);
     for (int i = 0; i < steps; ++i) {
@@ -102,7 +115,9 @@ Outcome Simulate(const View& view, const PlayerController& r, const Body& body, 
             if (oldBottom >= top - 0.3f && p.y + body.bottom <= top + 0.02f && vy <= 0) {
                 p.y = top - body.bottom;
                 grounded = true;
-                if (b.deadly) return Outcome::Dies;
+                yCheck = top - 0.2f;
+                // A slowed runner is soon caught by the fireball: the planner avoids the pads like deadly ones.
+                if (b.deadly || b.slow) return Outcome::Dies;
                 if (b.slow) {
                     speed = r.minMovingSpeed;
                     force = r.minJumpForce;
@@ -110,20 +125,38 @@ Outcome Simulate(const View& view, const PlayerController& r, const Body& body, 
                     speed = r.maxMovingSpeed;
                     force = r.maxJumpForce;
                 }
-                if (b.turn) return Outcome::ReachesTurn;
+                if (b.turn) {
+                    // The wait for the turning tap ends in a fall once the runner is half a block past
+                    // the centre: landing near the far edge leaves no time to tap.
+                    const float centre = Dot((b.box.min + b.box.max) * 0.5f, dir);
+                    const float half = Dot(b.box.max - b.box.min, dir) * 0.5f;
+                    return Dot(p, dir) - centre < half - 0.4f ? Outcome::ReachesTurn : Outcome::Dies;
+                }
             }
         }
-        const Aabb hull = BodyBox(body, p, kSafetyMargin);
+        const Aabb hull = BodyBox(body, p, -kDangerMargin);  // grown: touching counts, as for the mover
         for (const Box& b : view.boxes) {
             if (!Overlaps(hull, b.box)) continue;
             if (b.deadly) return Outcome::Dies;
-            // Running into the side of a solid block: the mover stops, the run is over soon after.
-            if (b.solid && hull.min.y < b.box.max.y - 0.3f) return Outcome::Dies;
+            // Running into the front of a solid block: the mover stops, the run is over soon after.
+            const float nearFace = std::min(Dot(b.box.min, dir), Dot(b.box.max, dir));
+            if (b.solid && nearFace > Dot(p, dir) && hull.min.y < b.box.max.y - 0.3f) return Outcome::Dies;
         }
-        if (p.y + body.bottom < view.lowestTop - 2.0f) return Outcome::Dies;
+        if (!grounded && p.y <= yCheck && !Supported(view, p)) return Outcome::Dies;
     }
     survived = kHorizon;
     return Outcome::Survives;
+}
+
+// Whether the runner still stands on something after one more frame without a tap.
+bool StaysGrounded(const View& view, const PlayerController& r, const Body& body, float dt) {
+    const Vec3 p = body.pos + r.movingDirection * (r.movingSpeed * dt);
+    const Aabb feet = BodyBox(body, p, kSafetyMargin);
+    for (const Box& b : view.boxes)
+        if (b.solid && feet.min.x < b.box.max.x && feet.max.x > b.box.min.x && feet.min.z < b.box.max.z &&
+            feet.max.z > b.box.min.z && std::fabs(b.box.max.y - (p.y + body.bottom)) < 0.3f)
+            return true;
+    return false;
 }
 
 View Look(Engine& engine, const PlayerController& r, Vec3 from) {
@@ -136,7 +169,7 @@ View Look(Engine& engine, const PlayerController& r, Vec3 from) {
         for (const auto& component : o.components()) {
             const auto* c = dynamic_cast<const Collider*>(component.get());
             if (!c || !c->isActiveAndEnabled()) continue;
-            if (dynamic_cast<const CharacterMover*>(c) && tag != "FireBall") continue;  // other movers
+            if (dynamic_cast<const CharacterMover*>(c) && !IsDeadly(tag)) continue;  // harmless movers
             const Aabb b = c->bounds();
             const float along = Dot((b.min + b.max) * 0.5f - from, dir);
             if (along < -6.0f || along > kLookAhead) continue;
@@ -182,25 +215,33 @@ InputFrame Autopilot::Next(Engine& engine) {
     }
 
     const View view = Look(engine, r, pos);
-    float best = -1;
-    Plan bestPlan;
-    // Quietest first: no tap, one tap now, then a tap now with a second one later.
-    std::vector<Plan> plans{{-1, -1}, {0, -1}};
-    for (int k = 6; k <= 60; k += 3) plans.push_back({0, k});
-    for (const Plan& plan : plans) {
-        float survived = 0;
-        const Outcome out = Simulate(view, r, body, grounded, plan, dt, survived);
-        if (out != Outcome::Dies) {
-            bestPlan = plan;
-            best = kHorizon + 1;
-            break;
+    auto survives = [&](int first, float* survived) {
+        // One tap at `first`, alone or followed by a second one some frames later.
+        float longest = 0;
+        for (int k = 0; k <= 60; k += (k == 0 ? 6 : 3)) {
+            float t = 0;
+            const Plan plan{first, k == 0 ? -1 : first + k};
+            if (Simulate(view, r, body, grounded, plan, dt, t) != Outcome::Dies) return true;
+            longest = std::max(longest, t);
         }
-        if (survived > best) {
-            best = survived;
-            bestPlan = plan;
-        }
-    }
-    if (bestPlan.firstTap == 0 && framesSinceTap_ > 1) tap();
+        if (survived) *survived = longest;
+        return false;
+    };
+    float quiet = 0;
+    const bool quietOk = Simulate(view, r, body, grounded, {-1, -1}, dt, quiet) != Outcome::Dies;
+    if (std::getenv("VORLA_BOT_DEBUG"))
+        std::fprintf(stderr, "bot f=%llu pos=(%.2f %.2f %.2f) g=%d vy=%.2f quiet=%d t=%.2f boxes=%zu\n",
+                     (unsigned long long)Time::frameCount(), pos.x, pos.y, pos.z, grounded, r.verticalVelocity,
+                     quietOk, quiet, view.boxes.size());
+    if (quietOk) return input;
+    // Jump as late as still works, the later the take-off the further the landing; but never wait
+    // so long that the ground jump is lost by running off an edge.
+    if ((!grounded || StaysGrounded(view, r, body, dt)) && survives(1, nullptr)) return input;
+    float tapped = 0;
+    const bool now = survives(0, &tapped);
+    // With no way through, jump only when the danger is close, and only if it buys time.
+    const bool tapNow = now || (quiet < 0.35f && tapped > quiet);
+    if (tapNow && framesSinceTap_ > 1) tap();
     return input;
 }
 

@@ -1,6 +1,7 @@
 #include "app/sim_options.h"
 
 #include "app/command_line.h"
+#include "app/sim_clock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +11,7 @@ namespace vorla {
 const char* SimUsage() {
     return "usage: vorla-sim [options]\n"
            "Runs a Vorla scene headless at a fixed step and prints a JSON summary.\n"
-           "  --scene NAME       scene to run (default: Demo; see --list-scenes)\n"
+           "  --scene NAME       scene to run (default: Main; see --list-scenes)\n"
            "  --frames N         frames to run\n"
            "  --fps F            frames per second of game time (default: the scene's)\n"
            "  --seed N           random seed (default: 1)\n"
@@ -22,6 +23,9 @@ const char* SimUsage() {
            "  --taps F1,F2,...   press the pointer at these frames\n"
            "  --bot              let the autopilot play\n"
            "  --trace FILE       write every game event to FILE as JSON lines\n"
+           "  --now YYYY-MM-DDTHH:MM:SS  local time of the first frame (default 2026-01-01T12:00:00)\n"
+           "  --click NAME@FRAME press the control named NAME at FRAME (repeatable)\n"
+           "  --list-controls    list the controls after the first frame and exit\n"
            "  --list-scenes      list the scenes and exit\n"
            "  --help             show this help and exit\n";
 }
@@ -87,6 +91,22 @@ SimParse ParseSimOptions(int argc, char** argv) {
                 if (v->empty()) cl.Fail("bad value for --trace: empty path");
                 o.tracePath = *v;
             }
+        } else if (f == "--now") {
+            if (auto v = cl.Value()) {
+                if (!ParseWallTime(*v)) cl.Fail("bad value for --now: " + *v + " (use YYYY-MM-DDTHH:MM:SS)");
+                o.now = *v;
+            }
+        } else if (f == "--click") {
+            if (auto v = cl.Value()) {
+                const std::size_t at = v->rfind('@');
+                std::vector<std::int64_t> frame;
+                if (at == std::string::npos || at == 0 || !ParseFrameList(v->substr(at + 1), frame) || frame.size() != 1)
+                    cl.Fail("bad value for --click: " + *v + " (use NAME@FRAME)");
+                else
+                    o.clicks.push_back({v->substr(0, at), frame[0]});
+            }
+        } else if (f == "--list-controls") {
+            o.listControls = true;
         } else if (f == "--size") {
             if (auto v = cl.Value()) {
                 if (auto size = ParseSize(*v)) {

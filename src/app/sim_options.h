@@ -21,6 +21,13 @@ struct SimOptions {
     std::vector<std::int64_t> taps;      // frames with a pointer press
     bool bot = false;                    // the autopilot plays
     std::string tracePath;
+    std::string now;                     // local wall time of the first frame, YYYY-MM-DDTHH:MM:SS
+    struct Click {
+        std::string control;  // the scene object's name
+        std::int64_t frame;
+    };
+    std::vector<Click> clicks;
+    bool listControls = false;
     bool listScenes = false;
     bool help = false;
 };

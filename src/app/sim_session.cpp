@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot.h"
+#include "app/sim_clock.h"
 #include "app/sim_trace.h"
+#include "app/trace_audio_backend.h"
 #include "backends/save_file/data_directory.h"
 #include "backends/save_file/file_preferences.h"
 #include "backends/system/environment_language.h"
@@ -25,6 +28,10 @@
 #include "platform/random.h"
 #include "platform/scene_registry.h"
 #include "platform/time.h"
+#include "platform/ui/control.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_world.h"
 #include "progress/coin_manager.h"
 #include "progress/score_manager.h"
 
@@ -111,8 +118,9 @@ private:
     int jumps_ = 0;
 };
 
-EngineServices MakeSimServices(const SimOptions& o) {
+EngineServices MakeSimServices(const SimOptions& o, TraceAudioBackend::Listener onPlay) {
     EngineServices services;
+    services.audio = std::make_unique<TraceAudioBackend>(std::move(onPlay));
     if (o.memoryPrefs)
         services.prefs = std::make_unique<MemoryPreferences>();
     else
@@ -136,6 +144,70 @@ nlohmann::ordered_json Pools(const GameManager& gm) {
     };
     for (const auto& [name, list] : lists) pools[name] = list->size();
     return pools;
+}
+
+// The Sound field a clip belongs to, for the trace: "coin", "musicGame[2]"...
+std::string SoundName(const AudioClipPtr& clip) {
+    SoundManager* sm = SoundManager::Instance;
+    if (!sm || !clip) return clip ? clip->name() : "";
+    const SoundManager::Sound* named[] = {&sm->button, &sm->jump, &sm->doubleJump, &sm->coin, &sm->gameOver,
+                                          &sm->tick, &sm->rewarded, &sm->unlock, &sm->background};
+    for (const SoundManager::Sound* s : named)
+        if (s->clip == clip) return s->name;
+    for (std::size_t i = 0; i < sm->musicGame.size(); ++i)
+        if (sm->musicGame[i].clip == clip) return "musicGame[" + std::to_string(i) + "]";
+    return clip->name();
+}
+
+// Labels whose text changed since the last look, their creation included.
+class LabelWatch {
+public:
+    void Check(Engine& engine, SimTrace& trace) {
+        engine.ForEachObject([&](SceneObject& o) {
+            const Label* label = o.GetComponent<Label>();
+            if (!label) return;
+            auto [it, fresh] = seen_.try_emplace(o.id(), label->text());
+            if (!fresh && it->second == label->text()) return;
+            it->second = label->text();
+            trace.Event("text", "\"label\":" + SimTrace::Quoted(o.name()) + ",\"text\":" + SimTrace::Quoted(label->text()));
+        });
+    }
+
+private:
+    std::unordered_map<std::uint32_t, std::string> seen_;
+};
+
+const Control* FindControl(Engine& engine, const std::string& name) {
+    const Control* found = nullptr;
+    engine.ForEachObject([&](SceneObject& o) {
+        if (!found && o.name() == name) found = o.GetComponent<Control>();
+    });
+    return found;
+}
+
+int ListControls(Engine& engine) {
+    engine.ForEachObject([](SceneObject& o) {
+        if (const Control* c = o.GetComponent<Control>())
+            std::printf("%s %s\n", o.name().c_str(), c->usable() ? "active" : "hidden");
+    });
+    return 0;
+}
+
+// A press at the centre of the named control, hit-tested as a finger would be.
+bool PressAt(Engine& engine, const SimOptions::Click& click, InputFrame& input, Vec2& where) {
+    const Control* control = FindControl(engine, click.control);
+    if (!control) {
+        Log::Warning({"click ", click.control, ": no such control"});
+        return false;
+    }
+    const RectTransform* rect = control->sceneObject().GetComponent<RectTransform>();
+    if (!rect) return false;
+    where = rect->screenRect().center();
+    if (engine.ui().ControlAt(where) != control)
+        Log::Warning({"click ", click.control, ": the control is hidden or covered; nothing pressed"});
+    input.pointerDown = input.pointerHeld = true;
+    input.pointerPosition = where;
+    return true;
 }
 
 }  // namespace
@@ -162,9 +234,14 @@ int RunSimulation(const SimOptions& o) {
     Random::Seed(o.seed);
     SystemLanguage::SetCurrent(LanguageFromEnvironment(o.lang));
     // Runs are reproducible: the clock starts at the same local time unless told otherwise.
-    SimulatedClock clock(DateTime{2026, 1, 1, 12, 0, 0, 0});
+    SimClock clock(o.now.empty() ? DateTime{2026, 1, 1, 12, 0, 0, 0} : *ParseWallTime(o.now));
     LocalClock::SetCurrent(&clock);
-    Engine engine(MakeSimServices(o));
+    auto onPlay = [&trace](const AudioClipPtr& clip, float volume, bool muted) {
+        std::string body = "\"clip\":" + SimTrace::Quoted(SoundName(clip)) + ",\"volume\":" + SimTrace::Number(volume);
+        if (muted) body += ",\"muted\":true";
+        trace.Event("sound", body);
+    };
+    Engine engine(MakeSimServices(o, onPlay));
     engine.SetObserver(&trace);
     Input::SetScreen(o.width, o.height, 160);
     GameManager::GameStateChanged.Subscribe(&Session::OnState);
@@ -182,19 +259,30 @@ int RunSimulation(const SimOptions& o) {
 
     const double fps = o.fps.value_or(info->frameRate);
     const float step = static_cast<float>(1.0 / fps);
-    const bool level = IsLevel(info->kind);
-    const double limit = level ? kMaxLevelSeconds : kMenuSeconds;
     std::unique_ptr<Autopilot> bot = o.bot ? std::make_unique<Autopilot>() : nullptr;
     RunnerWatch runner;
+    LabelWatch labels;
 
     using Clock = std::chrono::steady_clock;
     Clock::duration busy{};
     std::size_t nextTap = 0;
+    std::string sceneName = engine.activeSceneName();
+    double sceneStart = 0;
+    Vec2 heldAt;
+    bool holding = false;
     std::int64_t f = 0;
     for (;; ++f) {
+        if (engine.activeSceneName() != sceneName) {
+            sceneName = engine.activeSceneName();
+            sceneStart = Time::timeAsDouble();
+            session.gameOver = false;
+        }
+        const SceneInfo* current = SceneRegistry::Find(sceneName);
+        const bool level = current && IsLevel(current->kind);
+        const double elapsed = Time::timeAsDouble() - sceneStart;
         if (o.frames) {
             if (f >= *o.frames) break;
-        } else if (Time::timeAsDouble() >= limit ||
+        } else if (elapsed >= (level ? kMaxLevelSeconds : kMenuSeconds) ||
                    (session.gameOver && Time::timeAsDouble() - session.gameOverAt >= kAfterGameOver)) {
             break;
         }
@@ -205,12 +293,21 @@ int RunSimulation(const SimOptions& o) {
             input.pointerDown = input.pointerHeld = true;
             input.pointerPosition = {o.width * 0.5f, o.height * 0.5f};
         }
+        if (holding) {
+            input.pointerUp = true;
+            input.pointerPosition = heldAt;
+            holding = false;
+        }
+        for (const SimOptions::Click& click : o.clicks)
+            if (click.frame == f) holding = PressAt(engine, click, input, heldAt) || holding;
         Input::Feed(input);
         const Clock::time_point t0 = Clock::now();
         engine.Frame(step);
         busy += Clock::now() - t0;
+        if (o.listControls) break;  // the controls of the first frame
         runner.Check(session);
         trace.SetFrame(f);
+        if (trace.writing()) labels.Check(engine, trace);
         const int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
         trace.EndFrame(score);
     }
@@ -218,6 +315,7 @@ int RunSimulation(const SimOptions& o) {
 
     nlohmann::ordered_json summary;
     summary["scene"] = engine.activeSceneName();
+    summary["scenes"] = trace.scenes();
     summary["seed"] = o.seed;
     summary["fps"] = fps;
     summary["frames"] = f;
@@ -234,6 +332,7 @@ int RunSimulation(const SimOptions& o) {
     summary["clonesAfterFirstFrame"] = trace.clonesAfterFirstFrame();
     summary["usPerFrame"] = us;
 
+    if (o.listControls) ListControls(engine);
     GameManager::GameStateChanged.Unsubscribe(&Session::OnState);
     ScoreManager::ScoreUpdated.Unsubscribe(&Session::OnScore);
     CoinManager::CoinsUpdated.Unsubscribe(&Session::OnCoins);
@@ -241,7 +340,7 @@ int RunSimulation(const SimOptions& o) {
     engine.SetObserver(nullptr);
     Session::current = nullptr;
     LocalClock::SetCurrent(nullptr);
-    std::cout << summary.dump() << std::endl;
+    if (!o.listControls) std::cout << summary.dump() << std::endl;
     return 0;
 }
 

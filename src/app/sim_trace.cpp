@@ -30,6 +30,12 @@ SimTrace::~SimTrace() {
     if (file_) std::fclose(file_);
 }
 
+std::string SimTrace::Number(float v) {
+    std::string s;
+    AppendNumber(s, v);
+    return s;
+}
+
 std::string SimTrace::Vec(Vec3 v) {
     std::string s = "[";
     AppendNumber(s, v.x);
@@ -96,7 +102,7 @@ void SimTrace::Cloned(const SceneObject& original, SceneObject&) {
     ++lateClones_;
 }
 
-void SimTrace::SceneLoaded(const std::string&) {
+void SimTrace::SceneLoaded(const std::string& name) {
     // The old scene's objects are gone; ids never repeat, so their entries can simply be dropped.
     activeAtEnd_.clear();
     changed_.clear();
@@ -107,6 +113,11 @@ void SimTrace::SceneLoaded(const std::string&) {
         ++frame_;
         skipNextEnd_ = true;
     }
+    scenes_.push_back(name);
+    sceneFirstFrame_ = frame_;
+    firstFrame_ = frame_;
+    lateClones_ = 0;  // the summary describes the last scene
+    Event("scene", "\"name\":" + Quoted(name));
 }
 
 void SimTrace::EndFrame(int score) {

@@ -41,13 +41,18 @@ public:
     // Clones made after the first frame, not counting those of the listed templates.
     std::int64_t clonesAfterFirstFrame() const { return lateClones_; }
     void IgnoreClonesOf(const SceneObject* original) { ignoredOriginals_.push_back(original); }
-    void SetFirstFrame(std::int64_t f) { firstFrame_ = f; }
 
     void ActivationChanged(SceneObject& object, bool active) override;
     void Cloned(const SceneObject& original, SceneObject& copy) override;
     void SceneLoaded(const std::string& name) override;
 
+    // The scenes loaded so far, in order.
+    const std::vector<std::string>& scenes() const { return scenes_; }
+    // The first frame of the last scene loaded.
+    std::int64_t sceneFirstFrame() const { return sceneFirstFrame_; }
+
     static std::string Vec(Vec3 v);
+    static std::string Number(float v);
     static std::string Quoted(std::string_view text);
 
 private:
@@ -70,6 +75,8 @@ private:
     std::vector<Watch> changed_;
     std::unordered_map<std::uint32_t, bool> activeAtEnd_;
     std::vector<const SceneObject*> ignoredOriginals_;
+    std::vector<std::string> scenes_;
+    std::int64_t sceneFirstFrame_ = 0;
     std::string line_;
 };
 
