@@ -55,6 +55,8 @@ public:
     }
     // Marks the tap as taken by a control, so the game below does not also see it.
     static void ConsumePointer() { frame_.pointerDown = false; }
+    // Marks the back press as handled (a panel closed on it), so nothing else answers it this frame.
+    static void ConsumeBack() { frame_.backPressed = false; }
 
 private:
     static inline InputFrame frame_{};
