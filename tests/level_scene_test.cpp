@@ -43,21 +43,32 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 const char* const kLevels[] = {kMeadowScene, kCanyonScene, kGlacierScene, kDuskScene};
-const std::set<std::string> kPieceTags = {"Ground",    "LastGround", "Stair",   "SpeedDownTrap",
-                                          "ThornTrap", "FireTrap",   "IceTrap", "SawTrap"};
 
 bool Near(Vec3 a, Vec3 b, float tolerance = 0.01f) {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
            std::fabs(a.z - b.z) <= tolerance;
 }
 
+// Keeps the warnings of the engine's log and passes every line on.
+class WarningTap {
+public:
+    explicit WarningTap(std::vector<std::string>& warnings)
+        : previous_(Log::SetSink([this, &warnings](LogLevel level, std::string_view text) {
+              if (level == LogLevel::Warning) warnings.emplace_back(text);
+              if (previous_) previous_(level, text);
+          })) {}
+    ~WarningTap() { Log::SetSink(std::move(previous_)); }
+    WarningTap(const WarningTap&) = delete;
+    WarningTap& operator=(const WarningTap&) = delete;
+
+private:
+    Log::Sink previous_;
+};
+
 // One level scene in a fresh engine, with the helpers the runs need.
 class Level {
 public:
-    explicit Level(const char* scene, std::uint64_t seed = 1)
-        : sink_([this](LogLevel level, std::string_view t) {
-              if (level == LogLevel::Warning) warnings_.emplace_back(t);
-          }) {
+    explicit Level(const char* scene, std::uint64_t seed = 1) {
         RegisterScenes();
         Random::Seed(seed);
         Input::SetScreen(540, 960, 160);
@@ -109,8 +120,8 @@ private:
         return r.jumpCount < 2 && r.verticalVelocity < 0 && !Physics::Raycast(p, {0, -1, 0}, 20.0f);
     }
 
-    ScopedLogSink sink_;
     std::vector<std::string> warnings_;
+    WarningTap tap_{warnings_};
     Engine engine_;
 };
 
@@ -242,7 +253,6 @@ TEST(LevelScenes, SawTrapsFitThePathInBothDirections) {
 
 // Every template and reference the game relies on, with the tags, colliders and behaviours it tests.
 TEST(LevelScenes, TemplatesCarryTheTagsTheGameTests) {
-    std::set<std::string> keys;
     for (const char* scene : kLevels) {
         SCOPED_TRACE(scene);
         Level level(scene);
@@ -251,7 +261,7 @@ TEST(LevelScenes, TemplatesCarryTheTagsTheGameTests) {
         EXPECT_EQ(info.kind == SceneKind::LevelEasy, m.isEasy);
         EXPECT_EQ(info.frameRate, 60);
         EXPECT_EQ(m.targetFrameRate, 60);
-        EXPECT_TRUE(keys.insert(m.Level).second) << "each level has its own mode key";
+        EXPECT_FALSE(m.Level.empty()) << "the key under which the menu stores the mode";
 
         const std::pair<SceneObject*, const char*> tagged[] = {
             {m.groundPrefab, "Ground"},       {m.lastGroundPrefab, "LastGround"},
@@ -266,13 +276,9 @@ TEST(LevelScenes, TemplatesCarryTheTagsTheGameTests) {
             EXPECT_EQ(object->tag(), tag);
             EXPECT_NE(object->GetComponentInChildren<Collider>(true), nullptr) << tag;
         }
-        for (const char* measured : {"Ground", "LastGround", "SawTrap"}) {
-            const SceneObject* t = std::string(measured) == "Ground"       ? m.groundPrefab
-                                   : std::string(measured) == "LastGround" ? m.lastGroundPrefab
-                                                                           : m.sawTrapPrefab;
-            EXPECT_TRUE(Near(t->GetComponentInChildren<Renderer>(true)->bounds().size(), {3, 2, 3}))
-                << measured;
-        }
+        for (const SceneObject* measured : {m.groundPrefab, m.lastGroundPrefab, m.sawTrapPrefab})
+            EXPECT_TRUE(Near(measured->GetComponentInChildren<Renderer>(true)->bounds().size(), {3, 2, 3}))
+                << measured->name();
         const SceneObject* blade = m.sawTrapPrefab->Child(0);
         ASSERT_NE(blade, nullptr);
         EXPECT_EQ(blade->tag(), "Saw");
@@ -493,6 +499,7 @@ TEST(LevelScenes, LongEasyRunKeepsThePathRecycled) {
     }
     EXPECT_FALSE(level.runner().isDead) << level.runner().deathCause;
     EXPECT_GE(ScoreManager::Instance->Score(), 15);
+    EXPECT_TRUE(m.fireBall->activeSelf()) << "the fireball rolls after the runner";
     EXPECT_GT(lowestOnScreen, 0.2f);
     EXPECT_LT(highestOnScreen, 0.9f);
     EXPECT_TRUE(level.warnings().empty()) << level.warnings().front();

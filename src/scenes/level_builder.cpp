@@ -51,13 +51,13 @@ constexpr float kRecyclerBehind = 20;
 constexpr Vec3 kRecyclerSize{60, 30, 6};  // across the diagonal, up, along it
 constexpr float kRecyclerDrop = 2;        // its centre below the runner's feet
 
-// The fireball waits this far behind the runner's start: the conductor lets it go once the runner is
-// maxDistance away, which is then a moment after the countdown, and it rolls up a short tail of
-// blocks behind the first one.
+// The fireball waits this far behind the runner's start, on a short tail of blocks behind the first
+// one. The conductor lets it go once the runner is maxDistance away: from nearer than that, a moment
+// into the run. From farther it would be let go at once and roll into the runner during the countdown.
 constexpr float kFireBallBehind = 8;
 constexpr int kTailBlocks = 3;
 
-const Vec3 kStart{0, kBlockTop, 0};  // the runner's feet on the first block
+constexpr Vec3 kStart{0, kBlockTop, 0};  // the runner's feet on the first block
 
 Vec3 EntryPoint() { return kStart + Vec3{0, 0, kEntryRun}; }
 
