@@ -20,7 +20,7 @@ namespace vorla {
 namespace {
 
 constexpr float kLookAhead = 30.0f;    // units along the run the planner considers
-constexpr float kHorizon = 1.6f;       // seconds each plan is played forward
+constexpr float kHorizon = 2.0f;       // seconds each plan is played forward
 constexpr float kSafetyMargin = 0.05f;  // the feet must be this far onto a block to stand on it
 constexpr float kDangerMargin = 0.1f;   // how close to a deadly object counts as touching it
 
@@ -148,17 +148,6 @@ Outcome Simulate(const View& view, const PlayerController& r, const Body& body, 
     return Outcome::Survives;
 }
 
-// Whether the runner still stands on something after one more frame without a tap.
-bool StaysGrounded(const View& view, const PlayerController& r, const Body& body, float dt) {
-    const Vec3 p = body.pos + r.movingDirection * (r.movingSpeed * dt);
-    const Aabb feet = BodyBox(body, p, kSafetyMargin);
-    for (const Box& b : view.boxes)
-        if (b.solid && feet.min.x < b.box.max.x && feet.max.x > b.box.min.x && feet.min.z < b.box.max.z &&
-            feet.max.z > b.box.min.z && std::fabs(b.box.max.y - (p.y + body.bottom)) < 0.3f)
-            return true;
-    return false;
-}
-
 View Look(Engine& engine, const PlayerController& r, Vec3 from) {
     View view;
     view.lowestTop = from.y;
@@ -171,8 +160,12 @@ View Look(Engine& engine, const PlayerController& r, Vec3 from) {
             if (!c || !c->isActiveAndEnabled()) continue;
             if (dynamic_cast<const CharacterMover*>(c) && !IsDeadly(tag)) continue;  // harmless movers
             const Aabb b = c->bounds();
-            const float along = Dot((b.min + b.max) * 0.5f - from, dir);
-            if (along < -6.0f || along > kLookAhead) continue;
+            const Vec3 offset = (b.min + b.max) * 0.5f - from;
+            const float along = Dot(offset, dir);
+            const float across = std::fabs(Dot(offset, Vec3{dir.z, 0, dir.x}));
+            const float halfAcross = std::fabs(Dot((b.max - b.min) * 0.5f, Vec3{dir.z, 0, dir.x}));
+            // Only what stands on the runner's line can touch it before the next turn.
+            if (along < -6.0f || along > kLookAhead || across - halfAcross > 1.0f) continue;
             const bool deadly = IsDeadly(tag);
             const bool solid = !c->blocksNothing();
             if (!solid && !deadly && tag != "SpeedDownTrap") continue;  // coins, pickups, the recycler
@@ -215,33 +208,35 @@ InputFrame Autopilot::Next(Engine& engine) {
     }
 
     const View view = Look(engine, r, pos);
-    auto survives = [&](int first, float* survived) {
-        // One tap at `first`, alone or followed by a second one some frames later.
-        float longest = 0;
-        for (int k = 0; k <= 60; k += (k == 0 ? 6 : 3)) {
+    // Plans: no tap, or a first tap after some frames, alone or with a second one later. The best
+    // plan gets through (or lives longest) and, among equals, taps as late as possible: the later the
+    // take-off, the further the landing, and a tap held back keeps every option open.
+    static const int kFirst[] = {-1, 0, 1, 2, 3, 4, 6, 8, 10, 13, 16, 20, 25, 30, 36};
+    Plan best{-2, -1};
+    float bestTime = -1;
+    bool bestOk = false;
+    for (const int first : kFirst) {
+        for (int k = 0; k <= (first < 0 ? 0 : 60); k += (k == 0 ? 6 : 3)) {
+            const Plan plan{first, first < 0 || k == 0 ? -1 : first + k};
             float t = 0;
-            const Plan plan{first, k == 0 ? -1 : first + k};
-            if (Simulate(view, r, body, grounded, plan, dt, t) != Outcome::Dies) return true;
-            longest = std::max(longest, t);
+            const bool ok = Simulate(view, r, body, grounded, plan, dt, t) != Outcome::Dies;
+            const int when = plan.firstTap < 0 ? 1000 : plan.firstTap;
+            const int bestWhen = best.firstTap < 0 ? 1000 : best.firstTap;
+            const bool better = ok != bestOk ? ok : (ok ? when > bestWhen : t > bestTime + 1e-4f);
+            if (best.firstTap == -2 || better) {
+                best = plan;
+                bestTime = t;
+                bestOk = ok;
+            }
+            if (ok) break;  // a second tap only matters when one alone does not get through
         }
-        if (survived) *survived = longest;
-        return false;
-    };
-    float quiet = 0;
-    const bool quietOk = Simulate(view, r, body, grounded, {-1, -1}, dt, quiet) != Outcome::Dies;
+        if (bestOk && best.firstTap < 0) break;  // running on quietly works: no need to look further
+    }
     if (std::getenv("VORLA_BOT_DEBUG"))
-        std::fprintf(stderr, "bot f=%llu pos=(%.2f %.2f %.2f) g=%d vy=%.2f quiet=%d t=%.2f boxes=%zu\n",
-                     (unsigned long long)Time::frameCount(), pos.x, pos.y, pos.z, grounded, r.verticalVelocity,
-                     quietOk, quiet, view.boxes.size());
-    if (quietOk) return input;
-    // Jump as late as still works, the later the take-off the further the landing; but never wait
-    // so long that the ground jump is lost by running off an edge.
-    if ((!grounded || StaysGrounded(view, r, body, dt)) && survives(1, nullptr)) return input;
-    float tapped = 0;
-    const bool now = survives(0, &tapped);
-    // With no way through, jump only when the danger is close, and only if it buys time.
-    const bool tapNow = now || (quiet < 0.35f && tapped > quiet);
-    if (tapNow && framesSinceTap_ > 1) tap();
+        std::fprintf(stderr, "bot f=%llu pos=(%.2f %.2f %.2f) g=%d vy=%.2f plan=%d,%d ok=%d t=%.2f boxes=%zu\n",
+                     static_cast<unsigned long long>(Time::frameCount()), pos.x, pos.y, pos.z, grounded,
+                     r.verticalVelocity, best.firstTap, best.secondTap, bestOk, bestTime, view.boxes.size());
+    if (best.firstTap == 0 && framesSinceTap_ > 1) tap();
     return input;
 }
 

@@ -1,6 +1,8 @@
 // The autopilot: plays a level as a player would. It looks only at what a player sees (where the
 // runner is, and the positions and tags of the objects ahead of it) and acts only through the input
 // model: taps on turn blocks, jumps over gaps and deadly objects, double jumps when a jump falls short.
+// It plans by playing a few tap timings forward with the runner's own rules of motion.
+// VORLA_BOT_DEBUG=1 in the environment prints each decision to stderr.
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,7 @@
 #include "audio/sound_manager.h"
 #include "flow/game_manager.h"
 #include "player/player_controller.h"
+#include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/local_clock.h"
@@ -305,6 +306,7 @@ int RunSimulation(const SimOptions& o) {
         engine.Frame(step);
         busy += Clock::now() - t0;
         if (o.listControls) break;  // the controls of the first frame
+        if (Application::quitRequested()) break;
         runner.Check(session);
         trace.SetFrame(f);
         if (trace.writing()) labels.Check(engine, trace);
