@@ -14,6 +14,12 @@ class Scheduler {
 public:
     using Method = void (Behaviour::*)();
 
+    // Room for a level's worth of routines and calls, so play never grows the lists.
+    Scheduler() {
+        slots_.reserve(1024);
+        calls_.reserve(256);
+    }
+
     RoutineHandle Start(Behaviour& owner, Routine routine);
     void Stop(RoutineHandle handle);
     void StopAll(Behaviour& owner);

@@ -69,6 +69,8 @@ void PlayerController::OnFirstFrame() {
     charControl = sceneObject().GetComponent<CharacterMover>();
     rigid = sceneObject().GetComponent<RigidBody>();
     anim = sceneObject().GetComponent<Animator>();
+    // The parameters exist from the start, so the first run step does not allocate them.
+    for (const char* parameter : {"isJump", "isGun", "isRun"}) anim->SetBool(parameter, anim->GetBool(parameter));
     currentLastGroundControl = nullptr;
 
     movingDirection = Vec3::Forward();
