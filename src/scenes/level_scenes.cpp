@@ -13,7 +13,7 @@ constexpr int kLevelFrameRate = 60;
 // Green grass on brown earth under a clear blue sky.
 constexpr LevelTheme kMeadow{
     kMeadowScene,
-    "LEVEL_MEADOW",
+    kModeKey,
     /*easy=*/true,
     /*groundTop=*/{0.45f, 0.8f, 0.3f, 1},
     /*groundSide=*/{0.62f, 0.44f, 0.3f, 1},
@@ -33,7 +33,7 @@ constexpr LevelTheme kMeadow{
 // Sand and terracotta under a warm orange sky.
 constexpr LevelTheme kCanyon{
     kCanyonScene,
-    "LEVEL_CANYON",
+    kModeKey,
     /*easy=*/false,
     /*groundTop=*/{0.96f, 0.76f, 0.46f, 1},
     /*groundSide=*/{0.78f, 0.42f, 0.28f, 1},
@@ -53,7 +53,7 @@ constexpr LevelTheme kCanyon{
 // Snow on blue ice under a pale cold sky, with warm obstacles to stand out.
 constexpr LevelTheme kGlacier{
     kGlacierScene,
-    "LEVEL_GLACIER",
+    kModeKey,
     /*easy=*/false,
     /*groundTop=*/{0.93f, 0.97f, 1.0f, 1},
     /*groundSide=*/{0.5f, 0.72f, 0.95f, 1},
@@ -73,7 +73,7 @@ constexpr LevelTheme kGlacier{
 // Violet blocks against a sunset, with bright neon obstacles.
 constexpr LevelTheme kDusk{
     kDuskScene,
-    "LEVEL_DUSK",
+    kModeKey,
     /*easy=*/false,
     /*groundTop=*/{0.62f, 0.45f, 0.88f, 1},
     /*groundSide=*/{0.32f, 0.25f, 0.52f, 1},

@@ -9,6 +9,9 @@ inline constexpr const char* kCanyonScene = "Canyon";
 inline constexpr const char* kGlacierScene = "Glacier";
 inline constexpr const char* kDuskScene = "Dusk";
 
+// The preferences key of the mode chosen in the main menu; the menu and every level share it.
+inline constexpr const char* kModeKey = "VORLA_LEVEL_MODE";
+
 void RegisterLevelScenes();
 
 }  // namespace vorla
