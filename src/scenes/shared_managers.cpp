@@ -4,6 +4,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "progress/coin_manager.h"
+#include "progress/daily_reward_controller.h"
 #include "progress/score_manager.h"
 #include "scenes/characters.h"
 #include "ui/character_manager.h"
@@ -41,6 +42,8 @@ void AddSharedManagers(Engine& engine) {
     engine.CreateObject("CoinManager").AddComponent<CoinManager>();
     AddSoundManager(engine);
     AddCharacterManager(engine);
+    // Also grants a reward that a quit cut short, whichever scene the game starts in.
+    engine.CreateObject("DailyRewardController").AddComponent<DailyRewardController>();
 }
 
 }  // namespace vorla
