@@ -186,6 +186,40 @@ TEST(CharacterMover, SeesABlockLaidSinceItsLastMove) {
     EXPECT_EQ(runner.frameHits[0].sceneObject, &block);
 }
 
+// A runner that jumps in the frame it reached a turn block must still hear of that block.
+TEST(CharacterMover, ReportsWhatItRestsOnWhenMovingAway) {
+    struct Case {
+        const char* name;
+        Vec3 feet;
+        bool reported;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {"standing on it", {0, 0.502f, 0}, true, {0, 1, 0}},
+        {"touching its side", {0, 0, -0.802f}, true, {0, 0, -1}},
+        {"a little off its side", {0, 0, -0.85f}, false, {}},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        SceneObject& box = MakeBlock(engine, {{0, 0, 0}});
+        TestRunner& runner = MakeRunner(engine, c.feet);
+        CharacterMover& mover = *runner.sceneObject().GetComponent<CharacterMover>();
+        mover.Move({0, 0.3f, 0});
+        EXPECT_FALSE(mover.isGrounded()) << c.name;
+        EXPECT_NEAR(runner.transform().position().y, c.feet.y + 0.3f, 1e-5f) << c.name;
+        if (!c.reported) {
+            EXPECT_TRUE(runner.frameHits.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(runner.frameHits.size(), 1u) << c.name;
+        const MoverHit& hit = runner.frameHits[0];
+        EXPECT_EQ(hit.sceneObject, &box) << c.name;
+        EXPECT_EQ(hit.moveLength, 0) << c.name;
+        EXPECT_NEAR(Length(hit.normal - c.normal), 0, 1e-4f) << c.name;
+        EXPECT_NEAR(Length(hit.moveDirection - Vec3{0, 1, 0}), 0, 1e-6f) << c.name;
+    }
+}
+
 // ---- Triggers -------------------------------------------------------------------------------------
 
 class Journal : public Behaviour {

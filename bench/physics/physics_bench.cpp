@@ -253,14 +253,17 @@ int OurRays(const PhysicsWorld& world, const std::vector<Ray>& rays) {
 }
 
 int OurMoves(CharacterMover& mover, const HitCounter& counter, const std::vector<Move>& moves) {
-    const long before = counter.hits;
+    // A move may report more than one collider (a runner on the seam of two blocks rests on both).
+    std::size_t reported = 0;
     int grounded = 0;
     for (const Move& m : moves) {
+        const long before = counter.hits;
         mover.transform().SetPosition(m.feet);
         mover.Move(m.displacement);
         grounded += mover.isGrounded();
+        reported += counter.hits > before;
     }
-    return counter.hits - before == static_cast<long>(moves.size()) ? grounded : -1;
+    return reported == moves.size() ? grounded : -1;
 }
 
 struct BusyWorld {

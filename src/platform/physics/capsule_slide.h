@@ -22,6 +22,9 @@ struct SolidCandidate {
     bool hit = false;
     float toi = 0;
     Separation at;
+    // Scratch of one slide.
+    bool touched = false;  // already among the contacts
+    Separation rest;       // from the capsule where the slide started
 };
 
 struct SlideContact {
@@ -29,11 +32,14 @@ struct SlideContact {
     Vec3 point;
     Vec3 normal;
     float travelled = 0;
+    bool resting = false;  // only lay within reach at the start; the capsule did not move into it
 };
 
 // Candidates come sorted by id, which breaks ties between equal contacts. Contacts come in the order
-// they happened. Returns how far the capsule moved.
+// they happened. With `restingWithin` > 0, the shapes that lay that close to the capsule where the slide
+// started and were not met otherwise follow, by id, marked resting: a move away from a floor still
+// knows it stood there. Returns how far the capsule moved.
 Vec3 SlideCapsule(const Capsule& start, Vec3 displacement, std::vector<SolidCandidate>& candidates,
-                  std::vector<SlideContact>& contacts);
+                  std::vector<SlideContact>& contacts, float restingWithin = 0);
 
 }  // namespace vorla

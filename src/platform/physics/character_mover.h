@@ -1,6 +1,8 @@
 // A character mover: an upright capsule that moves only when told, by a displacement. It slides along
 // solid colliders and stops against them, knows whether its last move ended on ground, and reports
-// every collider it touched during a move to the behaviours of its own object, before Move returns.
+// every collider it touched during a move to the behaviours of its own object, before Move returns:
+// those it ran into, then those it rested on at the start (within a hundredth of a unit), however the
+// move went. Each collider is reported once per move.
 //
 // Its object's position may also be set directly (a runner advancing along the path); the next move
 // starts from there and first pushes the capsule out of whatever it was put into, reporting that too.
@@ -21,7 +23,7 @@ struct MoverHit {
     Vec3 point;            // on the collider's surface
     Vec3 normal;           // out of the collider, towards the mover
     Vec3 moveDirection;    // of the displacement asked for (unit length, or zero)
-    float moveLength = 0;  // how far the mover had travelled in this move when it touched
+    float moveLength = 0;  // how far the mover had travelled in this move when it touched; 0 when resting
 
     const std::string& Tag() const { return collider->Tag(); }
 };

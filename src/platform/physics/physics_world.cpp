@@ -16,6 +16,10 @@ namespace {
 constexpr float kOverlapSlop = 1e-4f;   // faces that merely touch do not overlap
 constexpr float kGroundNormal = 0.01f;  // a contact whose normal points up at all is ground
 constexpr int kMaxRegionCells = 64;     // beyond this a region query polls every collider
+// A mover reports what it rests on this close at the start of a move, even when the move leaves it:
+// a runner that jumps in the frame it reached a block has touched that block. Well above the gap a
+// move keeps, so a floor a hair lower still counts.
+constexpr float kRestingReach = 0.01f;
 
 bool SameHierarchy(const SceneObject& a, const SceneObject& b) {
     for (const SceneObject* o = &a; o; o = o->parent())
@@ -365,7 +369,7 @@ void PhysicsWorld::MoveMover(CharacterMover& mover, Vec3 displacement) {
                             .Expanded(kSkin + 0.05f);
     GatherSolids(region, mover.sceneObject(), &mover, candidates_);
     contacts_.clear();
-    const Vec3 shift = SlideCapsule(start, displacement, candidates_, contacts_);
+    const Vec3 shift = SlideCapsule(start, displacement, candidates_, contacts_, kRestingReach);
     if (shift != Vec3{}) mover.transform().Translate(shift);
 
     if (hitDepth_ == static_cast<int>(hitStack_.size())) hitStack_.emplace_back();
@@ -375,7 +379,8 @@ void PhysicsWorld::MoveMover(CharacterMover& mover, Vec3 displacement) {
     const Vec3 dir = len > 0 ? displacement / len : Vec3{};
     bool grounded = false;
     for (const SlideContact& c : contacts_) {
-        grounded = grounded || c.normal.y > kGroundNormal;
+        // A floor left behind does not make the move end on ground.
+        grounded = grounded || (!c.resting && c.normal.y > kGroundNormal);
         auto& hits = hitStack_[depth];
         const bool seen = std::any_of(hits.begin(), hits.end(),
                                       [&](const MoverHit& h) { return h.collider == c.collider; });
