@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::size_t kMinShift = 6;  // 64 bytes
 constexpr std::size_t kClasses = 7;   // up to 4096 bytes
-constexpr std::size_t kBlocksPerChunk = 32;
+constexpr std::size_t kBlocksPerChunk = 128;  // a level's routines fit in the first chunk or two
 
 struct FreeBlock {
     FreeBlock* next;

@@ -59,6 +59,16 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     for (auto& hits : hitStack_) hits.reserve(16);
     candidates_.reserve(64);
     contacts_.reserve(64);
+    // Room for a level's colliders and contacts, so play never grows these lists.
+    for (auto* list : {&freeProxies_, &freeSlots_, &deferred_, &pending_}) list->reserve(512);
+    proxies_.reserve(2048);
+    active_.reserve(2048);
+    slots_.reserve(2048);
+    triggers_.reserve(512);
+    bodies_.reserve(64);
+    pairs_.reserve(512);
+    newPairs_.reserve(512);
+    events_.reserve(256);
 }
 
 // The engine detaches every collider and body before its servers go.
