@@ -1,0 +1,87 @@
+// The interface over the 3D view: every shown image, panel and label of every canvas, in the draw
+// order of the UI world, as quads of one shader (rounded rects and distance-field glyphs), in one
+// draw per run of canvases that share a clip rect.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "backends/gl/font_atlas.h"
+#include "backends/gl/gl_program.h"
+#include "backends/gl/gl_renderer.h"
+#include "backends/gl/quad_indices.h"
+#include "backends/gl/text_layout.h"
+#include "platform/ui/ui_rect.h"
+
+namespace vorla {
+
+class Engine;
+class Canvas;
+class Image;
+class Label;
+class SceneObject;
+struct UiPlacement;
+
+class UiPass {
+public:
+    static std::unique_ptr<UiPass> Create(const GlApi& gl, GlslDialect dialect, QuadIndices& quads,
+                                          FontAtlas& atlas, std::string& error);
+
+    void Draw(Engine& engine, int framebufferWidth, int framebufferHeight, FrameStats& stats);
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t rgba[4];
+        float shape[4];
+        float mode;
+    };
+    // A label's layout at the origin of its rect, reused while its text and box stay the same.
+    struct CachedText {
+        std::string text;
+        TextBox box;
+        std::vector<GlyphQuad> quads;
+        std::uint64_t usedIn = 0;
+    };
+    struct Placed {
+        UiRect rect;       // framebuffer pixels
+        float unitPixels;  // framebuffer pixels per canvas unit, the object's own scale included
+    };
+
+    UiPass(const GlApi& gl, GlProgram program, QuadIndices& quads, FontAtlas& atlas);
+    void Visit(Engine& engine, const Canvas& canvas, SceneObject& object, const UiPlacement& placement);
+    void DrawImage(const Image& image, const Placed& at, Color tint, float cornerUnits);
+    void DrawLabel(const Label& label, const Placed& at, Color tint, bool bold);
+    void DrawSymbol(std::string_view utf8, const UiRect& rect, Color color);
+    void AddText(const std::vector<GlyphQuad>& quads, float dx, float dy, float pixelSize, Color color);
+    void AddRoundRect(const UiRect& r, Color color, float radius, float ring = 0);
+    void AddQuad(const UiRect& r, const float uv[4], Color color, const float shape[4], float mode);
+    void SetClip(const UiRect& clip, FrameStats& stats);
+    void Flush(FrameStats& stats);
+    void UploadAtlas();
+    void Prune();
+
+    const GlApi& gl_;
+    GlProgram program_;
+    QuadIndices& quads_;
+    FontAtlas& atlas_;
+    TextLayout layout_;
+    GlVertexArray vao_;
+    GlBuffer vertices_;
+    std::size_t capacity_ = 0;
+    GlTexture texture_;
+    int textureHeight_ = 0;
+    std::vector<Vertex> staging_;
+    std::unordered_map<const Label*, CachedText> texts_;
+    std::vector<GlyphQuad> symbolQuads_;
+    std::uint64_t frame_ = 0;
+    float toFramebuffer_[2] = {1, 1};  // screen units to framebuffer pixels
+    FrameStats* stats_ = nullptr;      // of the frame being drawn
+    UiRect clip_;
+    bool clipSet_ = false;
+};
+
+}  // namespace vorla

@@ -1,0 +1,310 @@
+// The GL renderer on a real context (Mesa, offscreen): what a player would see in the pixels, for
+// both the desktop GL 3.3 core and the ES 3.0 shaders, the draw calls it costs, and its text layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/gl/font_atlas.h"
+#include "backends/gl/gl_renderer.h"
+#include "backends/gl/text_layout.h"
+#include "gl_offscreen.h"
+#include "platform/animation/particle_system.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rect_transform.h"
+
+namespace vorla {
+namespace {
+
+constexpr int kWidth = 180, kHeight = 320;  // portrait, as the game; the canvas scales by 1/6
+constexpr Color kSkyTop{0.1f, 0.3f, 0.9f, 1};
+constexpr Color kSkyBottom{0.95f, 0.9f, 0.6f, 1};
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::shared_ptr<Material> Paint(Color c) { return std::make_shared<Material>("Paint", c); }
+
+class GlRendererTest : public testing::TestWithParam<GlFlavour> {
+protected:
+    void SetUp() override {
+        Input::SetScreen(kWidth, kHeight, 160);
+        std::string why;
+        context_ = GlOffscreen::Create(GetParam(), kWidth, kHeight, why);
+        if (!context_)
+            GTEST_SKIP() << "no GL context here (" << why
+                         << "); Mesa gives one with libegl-mesa0 and libgl1-mesa-dri";
+        std::string error;
+        renderer = GlRenderer::Create({.getProcAddress = &GlOffscreen::Loader}, error);
+        ASSERT_TRUE(renderer) << error;
+        RenderSettings& sky = engine.render().settings();
+        sky.skyTopColor = kSkyTop;
+        sky.skyBottomColor = kSkyBottom;
+        sky.fogColor = kSkyBottom;
+        sky.fogStart = 100;
+        sky.fogEnd = 200;
+        sky.ambientColor = {0.4f, 0.4f, 0.4f, 1};
+        SceneObject& sun = engine.CreateObject("Sun");
+        sun.transform().SetEulerAngles({30, 0, 0});  // down and away from the camera
+        sun.AddComponent<Light>();
+    }
+
+    Camera& AddCamera(Vec3 position, Vec3 euler = {}) {
+        SceneObject& o = engine.CreateObject("Main Camera");
+        o.SetTag("MainCamera");
+        o.transform().SetPosition(position);
+        o.transform().SetEulerAngles(euler);
+        return o.AddComponent<Camera>();
+    }
+
+    SceneObject& AddShape(const MeshDesc& mesh, Vec3 position, std::shared_ptr<Material> material) {
+        SceneObject& o = engine.CreateObject("Shape");
+        o.transform().SetPosition(position);
+        o.AddComponent<Renderer>(std::move(material), mesh);
+        return o;
+    }
+
+    SceneObject& AddCanvasChild(SceneObject& canvas, Vec2 position, Vec2 size) {
+        SceneObject& o = engine.CreateObject("Widget", &canvas);
+        o.AddComponent<RectTransform>(position, size);
+        return o;
+    }
+
+    const std::vector<std::uint8_t>& Draw() {
+        engine.Frame(1.0f / 60.0f);
+        renderer->Render(engine, kWidth, kHeight);
+        EXPECT_TRUE(renderer->ReadPixels(kWidth, kHeight, pixels));
+        return pixels;
+    }
+
+    // x from the left, y from the top.
+    Rgb At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    Rgb AtWorld(Vec3 p) {
+        const Vec3 s = engine.render().mainCamera()->WorldToScreenPoint(p);
+        return At(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
+    }
+
+    std::unique_ptr<GlOffscreen> context_;
+    Engine engine;
+    std::unique_ptr<GlRenderer> renderer;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_P(GlRendererTest, ShowsTheWorldOnTheSkyWithTheInterfaceOnTop) {
+    AddCamera({0, 0, -10});
+    AddShape(MeshDesc::Box({2, 2, 2}), {}, Paint({0.9f, 0.1f, 0.1f, 1}));
+    SceneObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    // A green card near the top left: 100 x 50 pixels with corners of 10.
+    Panel& card =
+        AddCanvasChild(canvas, {-200, 700}, {600, 300}).AddComponent<Panel>(Color{0.1f, 0.8f, 0.2f, 1});
+    card.cornerRadius = 60;
+    // Dark text near the bottom, accents and all, in a rect 150 x 33 pixels from (15, 27) up.
+    Label& label = AddCanvasChild(canvas, {0, -700}, {900, 200}).AddComponent<Label>("Año ¿Sí? ñandú");
+    label.color = {0.05f, 0.05f, 0.1f, 1};
+    label.fontSize = 96;
+
+    const std::vector<std::uint8_t>& image = Draw();
+    ASSERT_EQ(image.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+
+    const Rgb box = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(box.r, 180);
+    EXPECT_LT(box.g, 90);
+    EXPECT_LT(box.b, 90);
+    const Rgb top = At(kWidth / 2, 1), bottom = At(kWidth / 2, kHeight - 2);
+    EXPECT_GT(top.b, top.r + 100) << "the sky is blue at the top";
+    EXPECT_GT(bottom.r, 200) << "and pale at the bottom";
+    EXPECT_GT(bottom.g, 190);
+
+    const Rgb cardCentre = At(57, 43), cardCorner = At(7, 19);
+    EXPECT_GT(cardCentre.g, 150);
+    EXPECT_LT(cardCentre.r, 80);
+    EXPECT_LT(cardCorner.g, cardCentre.g - 60) << "the card's corner is rounded off";
+    EXPECT_GT(cardCorner.b, cardCorner.g) << "and shows the sky";
+
+    int ink = 0, strayInk = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb p = At(x, y);
+            if (p.r + p.g + p.b > 250) continue;
+            const bool inLabel = x >= 15 && x < 165 && y >= kHeight - 60 && y < kHeight - 27;
+            (inLabel ? ink : strayInk)++;
+        }
+    EXPECT_GT(ink, 60) << "the text shows inside its rect";
+    EXPECT_LT(strayInk, 3) << "and nowhere else";
+}
+
+TEST_P(GlRendererTest, DrawsEachMeshOnceWhateverTheMaterials) {
+    AddCamera({0, 0, -30});
+    std::vector<std::shared_ptr<Material>> materials;
+    for (int i = 0; i < 8; ++i) materials.push_back(Paint({0.1f * static_cast<float>(i), 0.5f, 0.2f, 1}));
+    const MeshDesc box = MeshDesc::Box({1, 1, 1}), ball = MeshDesc::Sphere(1, 8, 4);
+    for (int i = 0; i < 48; ++i) {
+        const Vec3 at{static_cast<float>(i % 8) * 1.5f - 5, static_cast<float>(i / 8) * 1.5f - 4, 0};
+        AddShape(box, at, materials[static_cast<std::size_t>(i) % materials.size()]);
+        if (i % 4 == 0) AddShape(ball, at + Vec3{0, 0, -1}, materials[static_cast<std::size_t>(i / 4) % 8]);
+    }
+    AddShape(box, {0, 0, -40}, materials[0]);  // behind the camera: not drawn
+    Draw();
+    const FrameStats stats = renderer->stats();
+    EXPECT_EQ(stats.drawCalls, 3) << "boxes, balls and the sky";
+    EXPECT_EQ(stats.triangles, 48 * 12 + 12 * static_cast<std::int64_t>(BuildMesh(ball).triangleCount()) + 1);
+}
+
+TEST_P(GlRendererTest, FadesByHeightShadowsThePlayerAndShowsParticles) {
+    AddCamera({0, 4, -12}, {15, 0, 0});
+    // A pillar in front of the ground whose white top fades to blue below y = 1.
+    auto rock = std::make_shared<Material>("Rock", Color::White(), "Rock");
+    rock->SetColor("_BottomColor", {0.1f, 0.2f, 1, 1});
+    rock->SetFloat("_StartY", 1);
+    rock->SetFloat("_EndY", -1);
+    AddShape(MeshDesc::Box({1, 6, 1}), {-1.5f, 1, -4}, rock);
+    // A runner on a grey ground, and the same ground with nobody on it.
+    SceneObject& ground = AddShape(MeshDesc::Box({12, 1, 6}), {0, -0.5f, 0}, Paint({0.7f, 0.7f, 0.7f, 1}));
+    BoxCollider& floor = ground.AddComponent<BoxCollider>();
+    floor.size = {12, 1, 6};
+    SceneObject& runner = AddShape(MeshDesc::Capsule(0.8f, 1.6f), {1, 0, 0}, Paint({1, 1, 0, 1}));
+    runner.GetComponent<Renderer>()->SetMesh(MeshDesc::Capsule(0.8f, 1.6f).At({0, 2.5f, 0}));
+    runner.SetTag("Player");
+    // A cloud of big white particles hanging at the right.
+    SceneObject& puff = engine.CreateObject("Puff");
+    puff.transform().SetPosition({2.5f, 3, 2});
+    ParticleSystem& particles = puff.AddComponent<ParticleSystem>();
+    particles.startSpeed = 0;
+    particles.startSize = 2;
+    particles.burstCount = 20;
+    particles.rateOverTime = 0;
+    particles.startColor = particles.endColor = {1, 1, 1, 1};
+
+    Draw();
+    const Rgb high = AtWorld({-1.5f, 3.5f, -4.5f}), low = AtWorld({-1.5f, -1.5f, -4.5f});
+    EXPECT_GT(high.r, 200) << "white above the fade";
+    EXPECT_GT(low.b, low.r + 60) << "blue below it";
+    const Rgb shaded = AtWorld({1, 0, 0}), open = AtWorld({-1, 0, 1});
+    EXPECT_LT(shaded.r + 40, open.r) << "the ground under the runner is darker";
+    const Rgb puffCentre = AtWorld({2.5f, 3, 2});
+    EXPECT_GT(puffCentre.r + puffCentre.g + puffCentre.b, 3 * 235) << "the particles show white";
+}
+
+TEST_P(GlRendererTest, TheFloorDrawsTheSameWorldInOneCall) {
+    AddCamera({0, 0, -10});
+    for (int i = 0; i < 10; ++i)
+        AddShape(MeshDesc::BevelBox({2, 2, 2}, 0.2f), {static_cast<float>(i) * 3, 0, 0},
+                 Paint({0.9f, 0.1f, 0.1f, 1}));
+    engine.Frame(1.0f / 60.0f);
+    renderer->RenderFloor(engine, kWidth, kHeight);
+    ASSERT_TRUE(renderer->ReadPixels(kWidth, kHeight, pixels));
+    EXPECT_EQ(renderer->stats().drawCalls, 1);
+    const Rgb box = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(box.r, 150);
+    EXPECT_LT(box.g, 90);
+}
+
+TEST_P(GlRendererTest, AMissingFontNamesItsPackage) {
+    std::string error;
+    GlConfig config{.getProcAddress = &GlOffscreen::Loader};
+    config.boldFont = "/nowhere/DejaVuSans-Bold.ttf";
+    EXPECT_FALSE(GlRenderer::Create(config, error));
+    EXPECT_NE(error.find("/nowhere/DejaVuSans-Bold.ttf"), std::string::npos) << error;
+    EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialects, GlRendererTest, testing::Values(GlFlavour::Core33, GlFlavour::Es30),
+                         [](const testing::TestParamInfo<GlFlavour>& info) {
+                             return info.param == GlFlavour::Core33 ? std::string("Core33")
+                                                                    : std::string("Es30");
+                         });
+
+// ---- Text layout, on the CPU ---------------------------------------------------------------------
+
+class TextLayoutTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        atlas = FontAtlas::Load(GlConfig{}.regularFont, GlConfig{}.boldFont, error);
+        ASSERT_TRUE(atlas) << error;
+    }
+    std::vector<GlyphQuad> Lay(std::string_view text, TextAlign align, float width = 400) {
+        std::vector<GlyphQuad> quads;
+        layout.Layout(*atlas, text, {{100, 50, width, 200}, 20, align, FontFace::Regular}, quads);
+        return quads;
+    }
+
+    std::unique_ptr<FontAtlas> atlas;
+    TextLayout layout;
+};
+
+TEST_F(TextLayoutTest, AlignsTheBlockInItsRect) {
+    // The quads carry the field's margin, kPadding base pixels, half a pixel per base pixel here.
+    const float margin = FontAtlas::kPadding * 20 / FontAtlas::kBasePixels + 1;
+    for (const TextAlign align : {TextAlign::TopLeft, TextAlign::Center, TextAlign::BottomRight}) {
+        const std::vector<GlyphQuad> quads = Lay("Mañana", align);
+        ASSERT_EQ(quads.size(), 6u);
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const GlyphQuad& q : quads) {
+            x0 = std::min(x0, q.x0), x1 = std::max(x1, q.x1), y0 = std::min(y0, q.y0),
+            y1 = std::max(y1, q.y1);
+        }
+        if (align == TextAlign::TopLeft) {
+            EXPECT_NEAR(x0, 100, margin);
+            EXPECT_NEAR(y1, 250, margin + 3);  // the top of the line, accents included
+        } else if (align == TextAlign::Center) {
+            EXPECT_NEAR((x0 + x1) / 2, 300, 1.5f);
+            EXPECT_NEAR((y0 + y1) / 2, 150, 4);
+        } else {
+            EXPECT_NEAR(x1, 500, margin);
+            EXPECT_NEAR(y0, 50, margin + 1);
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, BreaksLinesBeforeTheWordThatOverflows) {
+    const std::vector<GlyphQuad> quads = Lay("uno dos tres cuatro\ncinco", TextAlign::TopLeft, 90);
+    std::vector<float> baselines;
+    for (const GlyphQuad& q : quads) {
+        EXPECT_LT(q.x1, 100 + 90 + 3) << "inside the width, give or take the field's margin";
+        if (std::none_of(baselines.begin(), baselines.end(), [&](float b) { return std::abs(b - q.y0) < 6; }))
+            baselines.push_back(q.y0);
+    }
+    EXPECT_EQ(quads.size(), 21u) << "every letter is there; blanks draw nothing";
+    EXPECT_GE(baselines.size(), 4u) << "wrapped at words and at the line break";
+}
+
+TEST(Utf8, DecodesAccentsAndReplacesWhatIsMalformed) {
+    struct Case {
+        std::string text;
+        std::vector<char32_t> codepoints;
+    };
+    const Case cases[] = {
+        {"ñá¿", {0xF1, 0xE1, 0xBF}},
+        {"a\xC3", {'a', 0xFFFD}},                    // cut short
+        {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong
+        {"\xE2\x9C\x94!", {0x2714, '!'}},            // three bytes
+        {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
+    };
+    std::vector<char32_t> out;
+    for (const Case& c : cases) {
+        DecodeUtf8(c.text, out);
+        EXPECT_EQ(out, c.codepoints) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace vorla
