@@ -151,21 +151,25 @@ TEST_P(GlRendererTest, ShowsTheWorldOnTheSkyWithTheInterfaceOnTop) {
     EXPECT_LT(strayInk, 3) << "and nowhere else";
 }
 
-TEST_P(GlRendererTest, DrawsEachMeshOnceWhateverTheMaterials) {
+TEST_P(GlRendererTest, DrawsEachShapeOnceWhateverItsSizeAndMaterial) {
     AddCamera({0, 0, -30});
     std::vector<std::shared_ptr<Material>> materials;
     for (int i = 0; i < 8; ++i) materials.push_back(Paint({0.1f * static_cast<float>(i), 0.5f, 0.2f, 1}));
-    const MeshDesc box = MeshDesc::Box({1, 1, 1}), ball = MeshDesc::Sphere(1, 8, 4);
+    const MeshDesc boxes[] = {MeshDesc::Box({1, 1, 1}), MeshDesc::Box({0.5f, 1.2f, 0.8f}).At({0, 0.6f, 0}),
+                              MeshDesc::Box({1.2f, 0.4f, 1})};
+    const MeshDesc balls[] = {MeshDesc::Sphere(1, 8, 4), MeshDesc::Sphere(0.7f, 8, 4)};
     for (int i = 0; i < 48; ++i) {
         const Vec3 at{static_cast<float>(i % 8) * 1.5f - 5, static_cast<float>(i / 8) * 1.5f - 4, 0};
-        AddShape(box, at, materials[static_cast<std::size_t>(i) % materials.size()]);
-        if (i % 4 == 0) AddShape(ball, at + Vec3{0, 0, -1}, materials[static_cast<std::size_t>(i / 4) % 8]);
+        const auto k = static_cast<std::size_t>(i);
+        AddShape(boxes[k % 3], at, materials[k % materials.size()]);
+        if (i % 4 == 0) AddShape(balls[k / 4 % 2], at + Vec3{0, 0, -1}, materials[k / 4 % 8]);
     }
-    AddShape(box, {0, 0, -40}, materials[0]);  // behind the camera: not drawn
+    AddShape(boxes[0], {0, 0, -40}, materials[0]);  // behind the camera: not drawn
     Draw();
     const FrameStats stats = renderer->stats();
     EXPECT_EQ(stats.drawCalls, 3) << "boxes, balls and the sky";
-    EXPECT_EQ(stats.triangles, 48 * 12 + 12 * static_cast<std::int64_t>(BuildMesh(ball).triangleCount()) + 1);
+    EXPECT_EQ(stats.triangles,
+              48 * 12 + 12 * static_cast<std::int64_t>(BuildMesh(balls[0]).triangleCount()) + 1);
 }
 
 TEST_P(GlRendererTest, FadesByHeightShadowsThePlayerAndShowsParticles) {

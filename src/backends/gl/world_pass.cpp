@@ -86,11 +86,12 @@ void WorldPass::Collect(Engine& engine, const RenderView& view) {
         const MeshDesc& desc = r->mesh();
         const Mat4& world = r->sceneObject().transform().localToWorld();
         if (!view.frustum.Intersects(TransformBounds(world, desc.localBounds()))) continue;
-        const Material* material = r->sharedMaterial().get();
-        const MeshInstance instance = InstanceOf(world, material);
+        const MeshRef& ref = meshes_.Get(desc);
+        const MeshInstance instance =
+            InstanceOf(ref.fitted ? world * ref.fit : world, r->sharedMaterial().get());
         const int variant =
             (Determinant3(world) < 0 ? kMirrored : 0) | (instance.color[3] < 0.999f ? kTranslucent : 0);
-        BatchFor(meshes_.Get(desc), variant).instances.push_back(instance);
+        BatchFor(*ref.mesh, variant).instances.push_back(instance);
     }
     Upload();
 }
