@@ -1,0 +1,39 @@
+// The game's short effects. Each is a recipe: its length, its peak level and the notes and rooms it is
+// made of, so that a clip knows its length before anything is rendered.
+#pragma once
+
+#include <vector>
+
+#include "audio/synth/one_shot.h"
+
+namespace vorla {
+
+inline constexpr int kEffectRate = 44100;
+
+struct EffectRecipe {
+    float seconds;
+    float peak;
+    void (*compose)(synth::OneShot& shot);
+};
+
+// The effect's mono samples at `kEffectRate`.
+std::vector<float> RenderEffect(const EffectRecipe& recipe);
+
+EffectRecipe ButtonEffect();      // a soft click
+EffectRecipe TickEffect();        // a short wooden tick
+EffectRecipe JumpEffect();        // a short rising blip
+EffectRecipe DoubleJumpEffect();  // two quick blips, higher
+EffectRecipe CoinEffect();        // a two-note chime
+EffectRecipe GameOverEffect();    // a short falling phrase
+EffectRecipe RewardedEffect();    // a happy arpeggio
+EffectRecipe UnlockEffect();      // a sparkling rising sweep
+EffectRecipe BackgroundPad();     // a quiet chord (the sound that switches the music on)
+
+EffectRecipe GunReloadEffect();      // click-clack of a magazine
+EffectRecipe RifleReloadEffect();    // a bolt pulled back and pushed home
+EffectRecipe ShotgunReloadEffect();  // a pump, back and forth
+EffectRecipe GunShotEffect();
+EffectRecipe RifleShotEffect();
+EffectRecipe ShotgunShotEffect();
+
+}  // namespace vorla

@@ -1,0 +1,55 @@
+#include "audio/synth/sequencer.h"
+
+#include <cmath>
+
+#include "audio/synth/waveform.h"
+
+namespace vorla::synth {
+
+Sequencer::Sequencer(int sampleRate, std::int64_t framesPerStep, int stepsPerBar, float swing)
+    : sampleRate_(sampleRate), framesPerStep_(framesPerStep), stepsPerBar_(stepsPerBar), swing_(swing) {}
+
+std::int64_t Sequencer::StepFrame(double step) const {
+    const double whole = std::floor(step);
+    const bool odd = static_cast<std::int64_t>(whole) % 2 != 0;
+    const double late = odd ? swing_ : 0.0;
+    return static_cast<std::int64_t>(std::llround((step + late) * static_cast<double>(framesPerStep_)));
+}
+
+int Sequencer::AddPatch(const Patch& patch) {
+    patches_.push_back(patch);
+    return static_cast<int>(patches_.size()) - 1;
+}
+
+void Sequencer::Note(int patch, double step, double steps, float midi, float gain, float pan, float send) {
+    TrackNote note;
+    note.start = StepFrame(step);
+    note.hold = static_cast<float>(steps) * secondsPerStep();
+    note.frequency = MidiToHz(midi);
+    note.gain = gain;
+    note.pan = pan;
+    note.send = send;
+    note.patch = static_cast<std::uint16_t>(patch);
+    note.seed = static_cast<std::uint32_t>(notes_.size()) * 2654435761u + 12345u;
+    notes_.push_back(note);
+}
+
+std::vector<EchoTap> Sequencer::PingPong(double delaySteps, float feedback, int repeats) const {
+    std::vector<EchoTap> taps;
+    float level = 1.0f;
+    for (int i = 1; i <= repeats; ++i) {
+        level *= feedback;
+        const std::int64_t delay = std::llround(i * delaySteps * static_cast<double>(framesPerStep_));
+        // Mostly on one side, a little on the other, so the repeats bounce without leaving a hole.
+        const bool right = i % 2 == 1;
+        taps.push_back({delay, level * (right ? 0.35f : 1.0f), level * (right ? 1.0f : 0.35f)});
+    }
+    return taps;
+}
+
+Track Sequencer::Build(int bars, std::vector<EchoTap> echo, float gain, float ceiling) const {
+    const std::int64_t loop = static_cast<std::int64_t>(bars) * stepsPerBar_ * framesPerStep_;
+    return Track(sampleRate_, loop, patches_, notes_, std::move(echo), gain, ceiling);
+}
+
+}  // namespace vorla::synth

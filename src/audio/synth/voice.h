@@ -1,0 +1,87 @@
+// One note of an instrument. A `Patch` describes the instrument (waveform, pitch motion, tone and
+// loudness over time); a `Voice` is that patch playing one note, and its value at any sample of the
+// note is computed directly from the sample's index, with no running state. That is what lets the
+// music be rendered lazily in any order and any pieces, and lets a loop wrap a note's tail around.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/synth/envelope.h"
+
+namespace vorla::synth {
+
+enum class Wave : std::uint8_t {
+    Sine,
+    Triangle,
+    Saw,
+    Pulse,
+    Noise,         // coloured by `noiseBrightness`
+    SteppedNoise,  // a new random level every cycle of the pitch: the tuned noise of old sound chips
+};
+
+struct Patch {
+    Wave wave = Wave::Sine;
+    float pulseWidth = 0.5f;  // for Pulse
+    float noiseBrightness = 0.5f;
+    float detuneCents = 0.0f;  // when not 0, a second oscillator this far up, mixed in equally
+    // Phase modulation by a sine at `fmRatio` times the pitch; its depth starts at `fmIndex` and falls
+    // to `fmIndex` * `fmSustain` with the time constant `fmDecay` (0: constant). Bright attacks that
+    // mellow, like a struck key or a plucked string, without a filter.
+    float fmRatio = 1.0f;
+    float fmIndex = 0.0f;
+    float fmDecay = 0.0f;
+    float fmSustain = 1.0f;
+    // The pitch starts `pitchDrop` times the note's frequency higher and falls back with the time
+    // constant `pitchDropTime`: drums and zaps.
+    float pitchDrop = 0.0f;
+    float pitchDropTime = 0.03f;
+    // The pitch travels `glideSemitones` (up when positive) over `glideTime` seconds, then stays.
+    float glideSemitones = 0.0f;
+    float glideTime = 0.1f;
+    // Vibrato: a swing of `vibratoDepth` (share of the frequency) at `vibratoRate` Hz, from `vibratoDelay`.
+    float vibratoDepth = 0.0f;
+    float vibratoRate = 5.5f;
+    float vibratoDelay = 0.0f;
+    Envelope amp;
+    float gain = 1.0f;
+};
+
+class Voice {
+public:
+    // `hold` is how long the note is held before its release; `seed` picks the noise stream. The voice
+    // refers to `patch`, which must outlive it.
+    Voice(const Patch& patch, float frequency, float hold, int sampleRate, std::uint32_t seed = 0);
+
+    // Samples in the note, release included; the voice is silent outside [0, frames()).
+    std::int64_t frames() const { return frames_; }
+    // The value at sample `frame` of the note.
+    float At(std::int64_t frame) const;
+    // Adds samples [first, first + count) of the note, times `leftGain`, into `left`, and times
+    // `rightGain` into `right` unless it is null.
+    void AddTo(std::int64_t first, int count, float leftGain, float* left, float rightGain = 0.0f,
+               float* right = nullptr) const;
+
+private:
+    struct Pitch {
+        double cycles;  // phase since the start, in cycles
+        float ratio;    // frequency now over the note's frequency
+    };
+    float Sample(std::int64_t frame) const;
+    Pitch PitchAt(double t) const;
+    float Shape(double cycles, float dt, std::int64_t frame) const;
+
+    const Patch& patch_;
+    NoteEnvelope envelope_;
+    double frequency_;
+    double secondsPerFrame_;
+    float dtBase_;  // phase advance per sample at the note's frequency
+    std::uint32_t seed_;
+    std::int64_t frames_;
+    float dropRate_;   // 1 / pitchDropTime
+    float glideRate_;  // natural log of the glide's frequency ratio, per second
+    float glideEnd_;   // the glide's ratio once it has arrived
+    float fmDecayRate_;
+    double detuneRatio_;
+};
+
+}  // namespace vorla::synth

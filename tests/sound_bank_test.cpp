@@ -1,0 +1,188 @@
+// The game's sounds: every clip exists and is sane; the music loops without a seam, sits under the
+// effects and renders the same in pieces as whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audio/music_tracks.h"
+#include "audio/sound_bank.h"
+#include "audio/sound_manager.h"
+#include "audio/synth/sequencer.h"
+
+namespace vorla {
+namespace {
+
+std::vector<float> RenderWhole(const AudioClip& clip) {
+    std::vector<float> samples(static_cast<std::size_t>(clip.frameCount() * clip.channels()));
+    clip.Render(0, samples);
+    return samples;
+}
+
+float Peak(const std::vector<float>& samples) {
+    float peak = 0.0f;
+    for (const float s : samples) peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+struct Named {
+    const char* name;
+    AudioClipPtr clip;
+};
+
+std::vector<Named> Effects(const SoundBank& bank) {
+    return {{"background", bank.background},
+            {"button", bank.button},
+            {"jump", bank.jump},
+            {"doubleJump", bank.doubleJump},
+            {"coin", bank.coin},
+            {"gameOver", bank.gameOver},
+            {"tick", bank.tick},
+            {"rewarded", bank.rewarded},
+            {"unlock", bank.unlock},
+            {"loadWeaponGun", bank.loadWeaponGun},
+            {"loadWeaponShotgun", bank.loadWeaponShotgun},
+            {"loadWeaponRifle", bank.loadWeaponRifle},
+            {"shootingWeaponGun", bank.shootingWeaponGun},
+            {"shootingWeaponShotgun", bank.shootingWeaponShotgun},
+            {"shootingWeaponRifle", bank.shootingWeaponRifle}};
+}
+
+bool SaneRate(const AudioClip& clip) { return clip.sampleRate() == 44100 || clip.sampleRate() == 48000; }
+
+// Short, mono, finite, audible, within full scale, and starting and ending at rest (no click).
+TEST(SoundBank, EveryEffectIsAShortCleanMonoClip) {
+    for (const auto& [name, clip] : Effects(SoundBank::Get())) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(clip);
+        EXPECT_TRUE(SaneRate(*clip));
+        EXPECT_EQ(clip->channels(), 1);
+        EXPECT_GE(clip->length(), 0.03f);
+        EXPECT_LE(clip->length(), 2.0f);
+        const std::vector<float> samples = RenderWhole(*clip);
+        EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); }));
+        const float peak = Peak(samples);
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GE(peak, 0.1f);
+        EXPECT_LT(std::fabs(samples.front()), 0.01f);
+        EXPECT_LT(std::fabs(samples.back()), 0.01f);
+    }
+}
+
+// The sample step across the join, against the typical (median) step within 10 ms either side of it,
+// in the worse channel. A tail cut off at the end shows as a step several times the typical one.
+float SeamStepRatio(const std::vector<float>& stereo, int sampleRate) {
+    const std::size_t frames = stereo.size() / 2;
+    const std::size_t side = static_cast<std::size_t>(sampleRate / 100);
+    float worst = 0.0f;
+    for (std::size_t c = 0; c < 2; ++c) {
+        const auto at = [&](std::size_t i) { return stereo[2 * ((frames - side + i) % frames) + c]; };
+        std::vector<float> steps;
+        for (std::size_t i = 1; i < 2 * side; ++i)
+            if (i != side) steps.push_back(std::fabs(at(i) - at(i - 1)));
+        std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2),
+                         steps.end());
+        const float typical = std::max(steps[steps.size() / 2], 1e-6f);
+        worst = std::max(worst, std::fabs(at(side) - at(side - 1)) / typical);
+    }
+    return worst;
+}
+
+std::shared_ptr<const synth::Track> Loop(int index) {
+    switch (index) {
+        case 0:
+            return SunnySprintTrack();
+        case 1:
+            return LagoonGrooveTrack();
+        default:
+            return NeonDriveTrack();
+    }
+}
+
+// One case per track, so that the long renders run side by side under ctest -j.
+class MusicTrack : public testing::TestWithParam<int> {
+protected:
+    const AudioClip& clip() const { return *SoundBank::Get().music.at(static_cast<std::size_t>(GetParam())); }
+};
+
+TEST_P(MusicTrack, LoopsAMinuteOrMoreSeamlesslyUnderTheEffects) {
+    const AudioClip& track = clip();
+    SCOPED_TRACE(track.name());
+    EXPECT_TRUE(SaneRate(track));
+    EXPECT_EQ(track.channels(), 2);
+    EXPECT_GE(track.length(), 60.0f);
+    // The clip is exactly one turn of its loop: a frame more or less would leave a seam.
+    EXPECT_EQ(track.frameCount(), Loop(GetParam())->loopFrames());
+    const std::vector<float> samples = RenderWhole(track);
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); }));
+    const float peak = Peak(samples);
+    // About -6 dBFS at most, and well clear of the quietest effect at full volume.
+    EXPECT_LE(peak, 0.5f);
+    EXPECT_GE(peak, 0.3f);
+    for (const auto& [name, effect] : Effects(SoundBank::Get())) {
+        if (std::string(name) != "background") {
+            EXPECT_LT(peak, Peak(RenderWhole(*effect))) << name;
+        }
+    }
+    EXPECT_LE(SeamStepRatio(samples, track.sampleRate()), 2.0f);
+}
+
+// A backend may render in any pieces; each piece must match the same frames of a whole render.
+TEST_P(MusicTrack, RendersTheSameInPiecesAsWhole) {
+    const AudioClip& track = clip();
+    constexpr std::int64_t kFrames = 20000;
+    for (const std::int64_t start : {std::int64_t{0}, track.frameCount() / 2, track.frameCount() - kFrames}) {
+        std::vector<float> whole(2 * kFrames);
+        track.Render(start, whole);
+        std::vector<float> pieces(whole.size());
+        std::int64_t done = 0;
+        for (const int size : {1, 37, 256, 257, 1000, 4096}) {
+            track.Render(start + done, std::span<float>(pieces).subspan(2 * done, 2 * size));
+            done += size;
+        }
+        track.Render(start + done, std::span<float>(pieces).subspan(2 * done));
+        EXPECT_EQ(pieces, whole) << track.name() << " from frame " << start;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundBank, MusicTrack, testing::Values(0, 1, 2));
+
+// A note still ringing at the end of the loop carries on at its start, so the loop has no seam.
+TEST(SoundBank, ALoopWrapsTheTailOfItsLastNoteAroundToItsStart) {
+    synth::Sequencer seq(44100, 4410, 16);
+    synth::Patch pad;
+    pad.amp = {0.01f, 1.0f, 1.0f, 0.5f};
+    seq.Note(seq.AddPatch(pad), 15, 4, 69, 0.5f);  // the last step, held past the end
+    const synth::Track track = seq.Build(1, {}, 1.0f, 1.0f);
+    const std::int64_t loop = track.loopFrames();
+    std::vector<float> across(2 * 2000);
+    track.Render(loop - 1000, across);
+    std::vector<float> start(2 * 1000);
+    track.Render(0, start);
+    EXPECT_GT(Peak(start), 0.1f);
+    EXPECT_TRUE(std::equal(start.begin(), start.end(), across.begin() + 2000));
+}
+
+TEST(SoundBank, AuthorSoundsGivesEverySoundOfTheManagerAClip) {
+    SoundManager manager;
+    AuthorSounds(manager);
+    const SoundBank& bank = SoundBank::Get();
+    for (const SoundManager::Sound* sound :
+         {&manager.background, &manager.button, &manager.jump, &manager.doubleJump, &manager.coin,
+          &manager.gameOver, &manager.tick, &manager.rewarded, &manager.unlock}) {
+        SCOPED_TRACE(sound->name);
+        ASSERT_TRUE(sound->clip);
+        EXPECT_EQ(sound->clip->name(), sound->name);
+    }
+    ASSERT_GE(bank.music.size(), 3u);
+    ASSERT_EQ(manager.musicGame.size(), bank.music.size());
+    for (std::size_t i = 0; i < bank.music.size(); ++i) {
+        EXPECT_EQ(manager.musicGame[i].clip, bank.music[i]);
+        EXPECT_EQ(std::string(manager.musicGame[i].name), "musicGame[" + std::to_string(i) + "]");
+    }
+}
+
+}  // namespace
+}  // namespace vorla
