@@ -1,5 +1,6 @@
 #include "scenes/shared_managers.h"
 
+#include "audio/sound_bank.h"
 #include "audio/sound_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
@@ -28,11 +29,12 @@ void AddCharacterManager(Engine& engine) {
     }
 }
 
-// Its sounds get their clips where the game's sounds are made; until then every sound is silent.
+// Every scene brings one with the game's sounds; only the first survives, so a later scene's copy
+// costs nothing but its own removal.
 void AddSoundManager(Engine& engine) {
     SceneObject& object = engine.CreateObject("SoundManager");
     object.AddComponent<AudioSource>();
-    object.AddComponent<SoundManager>();
+    AuthorSounds(object.AddComponent<SoundManager>());
 }
 
 }  // namespace
