@@ -236,7 +236,7 @@ EffectRecipe ShotgunReloadEffect() {
 }
 
 EffectRecipe GunShotEffect() {
-    return {0.22f, kEffectPeak, [](OneShot& shot) {
+    return {0.3f, kEffectPeak, [](OneShot& shot) {
                 Patch zap = Glide(Wave::Pulse, -24.0f, 0.08f, {0.001f, 0.04f, 0.0f, 0.04f});
                 shot.Note(Crunch(4.0f, 0.03f, {0.0005f, 0.06f, 0.0f, 0.08f}), 0.0f, 0.06f, 900.0f, 0.8f);
                 shot.Note(Thump(2.5f, 0.02f, {0.0005f, 0.05f, 0.0f, 0.06f}), 0.0f, 0.05f, 160.0f, 0.8f);

@@ -33,7 +33,7 @@ float Reverb::Process(float dry) {
         const float delayed = comb.samples[comb.at];
         comb.low += damping_ * (delayed - comb.low);
         comb.samples[comb.at] = dry + feedback_ * comb.low;
-        comb.at = (comb.at + 1) % comb.samples.size();
+        if (++comb.at == comb.samples.size()) comb.at = 0;
         wet += delayed;
     }
     wet *= 0.25f;
@@ -41,7 +41,7 @@ float Reverb::Process(float dry) {
         const float delayed = pass.samples[pass.at];
         const float in = wet + kAllPassGain * delayed;
         pass.samples[pass.at] = in;
-        pass.at = (pass.at + 1) % pass.samples.size();
+        if (++pass.at == pass.samples.size()) pass.at = 0;
         wet = delayed - kAllPassGain * in;
     }
     return wet;

@@ -7,6 +7,13 @@
 
 namespace vorla::synth {
 
+namespace {
+
+// Rounded up to whole control periods: the last one then blends down to the silence after the note.
+std::int64_t WholePeriods(std::int64_t frames, int period) { return (frames + period - 1) / period * period; }
+
+}  // namespace
+
 Voice::Voice(const Patch& patch, float frequency, float hold, int sampleRate, std::uint32_t seed)
     : patch_(patch),
       envelope_(patch.amp, hold),
@@ -14,7 +21,8 @@ Voice::Voice(const Patch& patch, float frequency, float hold, int sampleRate, st
       secondsPerFrame_(1.0 / sampleRate),
       dtBase_(frequency / static_cast<float>(sampleRate)),
       seed_(seed),
-      frames_(static_cast<std::int64_t>(std::ceil(patch.amp.Length(hold) * sampleRate))),
+      frames_(WholePeriods(static_cast<std::int64_t>(std::ceil(patch.amp.Length(hold) * sampleRate)),
+                           kControlFrames)),
       dropRate_(patch.pitchDropTime > 0.0f ? 1.0f / patch.pitchDropTime : 0.0f),
       glideRate_(patch.glideSemitones / 12.0f * 0.69314718f / patch.glideTime),
       glideEnd_(std::exp2(patch.glideSemitones / 12.0f)),
@@ -24,7 +32,8 @@ Voice::Voice(const Patch& patch, float frequency, float hold, int sampleRate, st
 // The phase in cycles is the integral of the frequency. Each pitch motion adds its own deviation from
 // the note's frequency, and each deviation integrates in closed form, so the phase at any time comes
 // straight from that time. Time stays in double, so the phase holds its precision over long notes.
-inline Voice::Pitch Voice::PitchAt(double t) const {
+Voice::Controls Voice::ControlsAt(std::int64_t frame) const {
+    const double t = static_cast<double>(frame) * secondsPerFrame_;
     const float tf = static_cast<float>(t);
     double base = t;
     float ratio = 1.0f;
@@ -46,57 +55,89 @@ inline Voice::Pitch Voice::PitchAt(double t) const {
         base += patch_.vibratoDepth * (1.0f - Sine(swing + 0.25f)) / w;
         ratio += patch_.vibratoDepth * Sine(swing);
     }
-    return {frequency_ * base, ratio};
+    float depth = 0.0f;
+    if (patch_.fmIndex != 0.0f) {
+        const float fall = fmDecayRate_ > 0.0f ? FastExp(-tf * fmDecayRate_) : 1.0f;
+        depth = patch_.fmIndex * (patch_.fmSustain + (1.0f - patch_.fmSustain) * fall);
+    }
+    return {frequency_ * base, ratio, envelope_.Level(tf), depth};
 }
 
-inline float Voice::Shape(double cycles, float dt, std::int64_t frame) const {
+Voice::Period Voice::PeriodAt(std::int64_t anchor) const {
+    const Controls a = ControlsAt(anchor);
+    const Controls b = ControlsAt(anchor + kControlFrames);
+    constexpr float kPer = 1.0f / kControlFrames;
+    const double whole = std::floor(a.cycles);
+    const auto step = static_cast<float>((b.cycles - a.cycles) * kPer);
+    const double other = a.cycles * detuneRatio_ + 0.33;
+    return {anchor,
+            static_cast<std::int64_t>(whole),
+            static_cast<float>(a.cycles - whole),
+            step,
+            Wrap(patch_.fmRatio * a.cycles),
+            patch_.fmRatio * step,
+            Wrap(other),
+            static_cast<float>(step * detuneRatio_),
+            a.level,
+            (b.level - a.level) * kPer,
+            a.ratio,
+            (b.ratio - a.ratio) * kPer,
+            a.fmDepth,
+            (b.fmDepth - a.fmDepth) * kPer};
+}
+
+inline float Voice::Shape(float phase, std::int64_t cycle, float dt, std::int64_t frame) const {
     switch (patch_.wave) {
         case Wave::Sine:
-            return Sine(Wrap(cycles));
+            return Sine(phase);
         case Wave::Triangle:
-            return Triangle(Wrap(cycles));
+            return Triangle(Frac(phase));
         case Wave::Saw:
-            return Saw(Wrap(cycles), dt);
+            return Saw(Frac(phase), dt);
         case Wave::Pulse:
-            return Pulse(Wrap(cycles), patch_.pulseWidth, dt);
+            return Pulse(Frac(phase), patch_.pulseWidth, dt);
         case Wave::Noise:
             return ColouredNoiseAt(seed_, frame, patch_.noiseBrightness);
         case Wave::SteppedNoise:
-            return NoiseAt(seed_, static_cast<std::int64_t>(std::floor(cycles)));
+            return NoiseAt(seed_, cycle + static_cast<std::int64_t>(std::floor(phase)));
     }
     return 0.0f;
 }
 
-inline float Voice::Sample(std::int64_t frame) const {
-    if (frame < 0 || frame >= frames_) return 0.0f;
-    const double t = static_cast<double>(frame) * secondsPerFrame_;
-    const float level = envelope_.Level(static_cast<float>(t));
+inline float Voice::Sample(std::int64_t frame, const Period& p) const {
+    const auto k = static_cast<float>(frame - p.anchor);
+    const float level = p.level + p.levelStep * k;
     if (level == 0.0f) return 0.0f;
-    Pitch pitch = PitchAt(t);
+    float phase = p.phase + p.step * k;
+    float other = p.otherPhase + p.otherStep * k;
     if (patch_.fmIndex != 0.0f) {
-        const float fall = fmDecayRate_ > 0.0f ? FastExp(-static_cast<float>(t) * fmDecayRate_) : 1.0f;
-        const float depth = patch_.fmIndex * (patch_.fmSustain + (1.0f - patch_.fmSustain) * fall);
-        pitch.cycles += depth * Sine(Wrap(patch_.fmRatio * pitch.cycles)) * static_cast<float>(1.0 / kTwoPi);
+        const float depth = p.depth + p.depthStep * k;
+        const float shift = depth * Sine(p.modPhase + p.modStep * k) * static_cast<float>(1.0 / kTwoPi);
+        phase += shift;
+        other += shift;
     }
-    const float dt = dtBase_ * pitch.ratio;
-    float value = Shape(pitch.cycles, dt, frame);
-    if (patch_.detuneCents != 0.0f) {
-        // The second oscillator starts a third of a cycle away so the pair does not begin in unison.
-        value = 0.5f * (value + Shape(pitch.cycles * detuneRatio_ + 0.33, dt, frame + 7919));
-    }
+    const float dt = dtBase_ * (p.ratio + p.ratioStep * k);
+    float value = Shape(phase, p.wholeCycles, dt, frame);
+    // The second oscillator starts a third of a cycle away so the pair does not begin in unison.
+    if (patch_.detuneCents != 0.0f) value = 0.5f * (value + Shape(other, p.wholeCycles, dt, frame + 7919));
     return patch_.gain * level * value;
 }
 
-float Voice::At(std::int64_t frame) const { return Sample(frame); }
+float Voice::At(std::int64_t frame) const {
+    if (frame < 0 || frame >= frames_) return 0.0f;
+    return Sample(frame, PeriodAt(frame - frame % kControlFrames));
+}
 
 void Voice::AddTo(std::int64_t first, int count, float leftGain, float* left, float rightGain,
                   float* right) const {
-    const std::int64_t from = std::max<std::int64_t>(first, 0);
     const std::int64_t to = std::min(first + count, frames_);
-    for (std::int64_t f = from; f < to; ++f) {
-        const float v = Sample(f);
-        left[f - first] += leftGain * v;
-        if (right) right[f - first] += rightGain * v;
+    for (std::int64_t f = std::max<std::int64_t>(first, 0); f < to;) {
+        const Period period = PeriodAt(f - f % kControlFrames);
+        for (const std::int64_t end = std::min(to, period.anchor + kControlFrames); f < end; ++f) {
+            const float v = Sample(f, period);
+            left[f - first] += leftGain * v;
+            if (right) right[f - first] += rightGain * v;
+        }
     }
 }
 

@@ -62,13 +62,31 @@ public:
                float* right = nullptr) const;
 
 private:
-    struct Pitch {
+    // What changes slowly over a note is computed exactly every `kControlFrames` frames of the note,
+    // and blended in between: cheap per sample, and still a pure function of the frame.
+    static constexpr int kControlFrames = 32;
+    struct Controls {
         double cycles;  // phase since the start, in cycles
         float ratio;    // frequency now over the note's frequency
+        float level;
+        float fmDepth;
     };
-    float Sample(std::int64_t frame) const;
-    Pitch PitchAt(double t) const;
-    float Shape(double cycles, float dt, std::int64_t frame) const;
+    // One control period, ready for its samples: phases wrapped near 0 so they fit in a float, and the
+    // change of everything per frame.
+    struct Period {
+        std::int64_t anchor;          // its first frame
+        std::int64_t wholeCycles;     // whole cycles before it
+        float phase, step;            // in cycles, within the period
+        float modPhase, modStep;      // the modulator's
+        float otherPhase, otherStep;  // the detuned oscillator's
+        float level, levelStep;
+        float ratio, ratioStep;
+        float depth, depthStep;
+    };
+    Controls ControlsAt(std::int64_t frame) const;
+    Period PeriodAt(std::int64_t anchor) const;
+    float Sample(std::int64_t frame, const Period& period) const;
+    float Shape(float phase, std::int64_t cycle, float dt, std::int64_t frame) const;
 
     const Patch& patch_;
     NoteEnvelope envelope_;

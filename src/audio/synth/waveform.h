@@ -24,6 +24,13 @@ inline float Wrap(double cycles) {
     return wrapped < 1.0f ? wrapped : 0.0f;
 }
 
+// The fractional part of `x`, in [0, 1), for phases that fit in a float.
+inline float Frac(float x) {
+    float whole = static_cast<float>(static_cast<std::int32_t>(x));
+    whole -= whole > x ? 1.0f : 0.0f;
+    return x - whole;
+}
+
 // Any phase, in cycles. With z the phase's distance to the nearest whole cycle, doubled (in [-1, 1]),
 // the sine is pi z (1 - z^2) Q(z^2); a least-squares cubic Q keeps it within 1e-5 of the true sine,
 // with no branch and several times cheaper than the library's.
