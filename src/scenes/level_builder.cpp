@@ -18,6 +18,7 @@
 #include "scenes/enemy_templates.h"
 #include "scenes/level_geometry.h"
 #include "scenes/level_palette.h"
+#include "scenes/level_screens.h"
 #include "scenes/level_theme.h"
 #include "scenes/path_templates.h"
 #include "scenes/pickup_templates.h"
@@ -205,6 +206,7 @@ void BuildLevel(Engine& engine, const LevelTheme& theme) {
         &MakeFireBall(engine, palette, m, kStart + Vec3{0, kFireBallMoverRadius + 0.1f, -kFireBallBehind});
     AddSun(engine, theme);
     AddCountdown(engine, m);
+    BuildLevelScreens(engine);
 }
 
 }  // namespace vorla

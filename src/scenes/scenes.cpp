@@ -3,12 +3,14 @@
 #include "platform/scene_registry.h"
 #include "scenes/demo_scene.h"
 #include "scenes/level_scenes.h"
+#include "scenes/main_scene.h"
 
 namespace vorla {
 
 void RegisterScenes() {
     SceneRegistry::Register({"Demo", SceneKind::Demo, &BuildDemoScene});
     RegisterLevelScenes();
+    SceneRegistry::Register({kMainScene, SceneKind::Menu, &BuildMainScene, 60});
 }
 
 }  // namespace vorla

@@ -1,0 +1,56 @@
+#include "scenes/level_screens.h"
+
+#include "platform/engine.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "scenes/screen_kit.h"
+#include "ui/android_back_button_handler.h"
+#include "ui/ui_manager.h"
+
+namespace vorla {
+
+namespace {
+
+// Above the countdown's canvas, below the exit confirmation's.
+constexpr int kScreensSortOrder = 10;
+
+// A backdrop that takes the taps (the run is over) but is no panel: the keyboard reaches the
+// daily-reward button beside the panel's own buttons.
+void BuildGameOverPanel(ScreenKit& kit, SceneObject& canvas, UIManager& ui) {
+    SceneObject& modal = kit.Cover(canvas, "modalGameOver");
+    Image& backdrop = modal.AddComponent<Image>("", palette::kShade);
+    backdrop.raycastTarget = true;
+    Image& card = kit.Card(modal, "gameOverCard", {0, 120}, {900, 820});
+    SceneObject& box = card.sceneObject();
+    Label& newBest =
+        kit.Text(box, "newBestScore", {0, 300}, {820, 120}, 84, ID_strings::bets_points_game_over);
+    newBest.color = palette::kGold;
+    ui.newBestScore = &newBest.sceneObject();
+    ui.points = &kit.Text(box, "points", {0, 130}, {820, 140}, 96, "");
+    kit.TextButton(box, "restartBtn", {0, -90}, {420, 150}, palette::kGo, "\u21BB",
+                   [&ui] { ui.RestartGame(); });
+    kit.TextButton(box, "homeBtn", {-250, -290}, {200, 140}, palette::kCalm, "\u2302",
+                   [&ui] { ui.ShowMain(); });
+    kit.TextButton(box, "gameOverCharactersBtn", {250, -290}, {200, 140}, palette::kCalm, "\u263A",
+                   [&ui] { ui.ShowCharacterSelectionScene(); });
+    ui.modalGameOver = &modal;
+}
+
+}  // namespace
+
+void BuildLevelScreens(Engine& engine) {
+    engine.BeginBatch();
+    ScreenKit kit(engine);
+    SceneObject& canvas = kit.MakeCanvas("LevelScreens", kScreensSortOrder);
+    UIManager& ui = canvas.AddComponent<UIManager>();
+    ui.isMain = false;
+    // The header lies over the game-over backdrop: the score and the best score stay bright.
+    BuildGameOverPanel(kit, canvas, ui);
+    BuildHeader(kit, canvas, ui);
+    BuildDailyRewardButton(kit, canvas, {0, -560}, ui);
+    ui.rewardUI = &BuildRewardScreen(kit, canvas, [&ui] { ui.HideRewardUI(); });
+    BuildAndroidBackButtonHandler(engine);
+    engine.EndBatch();
+}
+
+}  // namespace vorla

@@ -1,0 +1,567 @@
+// The screens of the main menu and of the levels, the mode choice and the menu's pages, on the real
+// "Main" and level scenes, driven through the pointer and the back key as a player would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "flow/game_manager.h"
+#include "platform/animation/animator.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/local_clock.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/scene_registry.h"
+#include "platform/system_language.h"
+#include "platform/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/control.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/ui_world.h"
+#include "player/player_controller.h"
+#include "progress/coin_manager.h"
+#include "progress/daily_reward_controller.h"
+#include "progress/score_manager.h"
+#include "scenes/level_scenes.h"
+#include "scenes/scenes.h"
+#include "text/dictionary_controller.h"
+#include "ui/reward_ui_controller.h"
+#include "ui/sliding_manager.h"
+#include "ui/swipe_menu.h"
+#include "ui/ui_manager.h"
+
+// Counts heap allocations of this test program, for the steady-frame check.
+namespace {
+std::size_t allocations = 0;
+}  // namespace
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace vorla {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr const char* kShown = UIManager::INSTRUCTIONS_SHOWN_PPK;
+
+// One run of the game in a fresh engine, on a portrait screen the size of the canvas (pixels are
+// canvas units). A new Start is a new start of the program with the values the last one stored.
+class Screens : public testing::Test {
+protected:
+    Screens() {
+        RegisterScenes();
+        Input::SetScreen(1080, 1920, 160);
+        GameManager::GameCount = 0;
+        Random::Seed(7);
+    }
+    ~Screens() override {
+        engine_.reset();
+        Input::Feed({});
+        Input::SetScreen(540, 960, 160);
+        SystemLanguage::SetCurrent({});
+        DictionaryController::Reset();
+        GameManager::GameCount = 0;
+    }
+
+    void Load(const char* scene, PrefValues stored = {}) {
+        engine_.reset();
+        EngineServices services;
+        services.prefs = std::make_unique<MemoryPreferences>(std::move(stored));
+        engine_ = std::make_unique<Engine>(std::move(services));
+        ASSERT_TRUE(engine_->LoadSceneNow(scene));
+    }
+    void Start(const char* scene, PrefValues stored = {}) {
+        Load(scene, std::move(stored));
+        Frame();
+    }
+    // The menu with its instructions seen already, so nothing covers the page.
+    void StartMenu(PrefValues stored = {}) {
+        stored.emplace(kShown, 999);
+        Start("Main", std::move(stored));
+    }
+
+    Engine& engine() { return *engine_; }
+    PrefValues Stored() { return static_cast<MemoryPreferences&>(engine_->prefs()).values(); }
+    std::string StoredString(const std::string& key) {
+        const PrefValues values = Stored();
+        const auto it = values.find(key);
+        return it == values.end() ? "(absent)" : std::get<std::string>(it->second);
+    }
+
+    void Frame(InputFrame input = {}) {
+        Input::Feed(input);
+        engine_->Frame(kStep);
+    }
+    void Run(float seconds) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / kStep)); i < n; ++i) Frame();
+    }
+    void Back() {
+        InputFrame back;
+        back.backPressed = true;
+        Frame(back);
+    }
+
+    SceneObject& Find(const std::string& name) {
+        SceneObject* object = engine_->FindObject(name);
+        if (!object) throw std::runtime_error("no object named " + name);
+        return *object;
+    }
+    bool Shown(const std::string& name) { return Find(name).activeInHierarchy(); }
+    std::string Text(const std::string& name) { return Find(name).GetComponent<Label>()->text(); }
+    Vec2 At(const std::string& name) { return Find(name).GetComponent<RectTransform>()->anchoredPosition; }
+
+    // A finger on the control's centre, down in one frame and up in the next; it must be the control
+    // a finger there would press.
+    void Click(const std::string& name) {
+        Control* control = Find(name).GetComponent<Control>();
+        const Vec2 at = control->sceneObject().GetComponent<RectTransform>()->screenRect().center();
+        ASSERT_EQ(engine_->ui().ControlAt(at), control) << name << " is hidden or covered";
+        InputFrame input;
+        input.pointerDown = input.pointerHeld = true;
+        input.pointerPosition = at;
+        Frame(input);
+        input = {};
+        input.pointerUp = true;
+        input.pointerPosition = at;
+        Frame(input);
+    }
+
+    // A level on its way: playing, with the runner held on the first block so it never dies by itself.
+    void StartPlaying(PrefValues stored = {}) {
+        Start(kMeadowScene, std::move(stored));
+        while (GameManager::Instance->gameState() != GameState::Playing) Frame();
+        GameManager::Instance->playerController->movingSpeed = 0;
+    }
+    ScoreManager& score() { return *ScoreManager::Instance; }
+
+private:
+    std::unique_ptr<Engine> engine_;
+};
+
+// ---- A level's screens ------------------------------------------------------------------------------
+
+TEST_F(Screens, LevelShowsTheGameThenTheGameOverScreenLater) {
+    struct Case {
+        const char* locale;
+        int storedBest;
+        const char* points;
+        bool newBest;
+    };
+    const Case cases[] = {{"en_GB", 5, "Points: 12", true},
+                          {"es_ES", 20, "Puntos: 12", false},
+                          {"fr_FR", 12, "Points: 12", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        SystemLanguage::SetCurrent(SystemLanguage::FromLocale(c.locale));
+        DictionaryController::Reset();
+        GameManager::GameCount = 0;
+        Start(kMeadowScene, {{ScoreManager::HIGHSCORE, c.storedBest}});
+        EXPECT_TRUE(Shown("header"));
+        EXPECT_FALSE(Shown("score"));
+        EXPECT_FALSE(Shown("modalGameOver"));
+        EXPECT_TRUE(Shown("dailyRewardBtn")) << "the first start since the program began";
+
+        while (GameManager::Instance->gameState() != GameState::Playing) Frame();
+        GameManager::Instance->playerController->movingSpeed = 0;
+        EXPECT_TRUE(Shown("score"));
+        EXPECT_FALSE(Shown("dailyRewardBtn"));
+
+        score().AddScore(12);
+        Frame();
+        EXPECT_EQ(Text("score"), "12");
+        GameManager::Instance->GameOver();
+        Run(1.5f - kStep);
+        EXPECT_FALSE(Shown("modalGameOver")) << "the game-over screen waits 1.5 s";
+        Frame();
+        EXPECT_TRUE(Shown("modalGameOver"));
+        EXPECT_EQ(Text("points"), c.points);
+        EXPECT_EQ(Shown("newBestScore"), c.newBest);
+        EXPECT_TRUE(Shown("dailyRewardBtn"));
+    }
+}
+
+TEST_F(Screens, ScoreLabelPulsesAtEveryPoint) {
+    StartPlaying();
+    SceneObject& label = Find("score");
+    const Animator& animator = *label.GetComponent<Animator>();
+    score().AddScore(1);
+    EXPECT_TRUE(animator.IsInState("NewScore"));
+    Run(0.15f);
+    EXPECT_GT(label.transform().localScale().x, 1.05f) << "swells";
+    EXPECT_EQ(Text("score"), "1");
+    EXPECT_EQ(Text("bestScore"), "1");
+    score().AddScore(1);
+    EXPECT_LT(animator.stateTime(), kStep) << "a new point restarts the pulse";
+    Run(0.5f);
+    EXPECT_EQ(label.transform().localScale().x, 1.0f) << "and comes back to rest exactly";
+    EXPECT_FALSE(animator.IsInState("NewScore"));
+}
+
+TEST_F(Screens, RestartReloadsTheLevelAFifthOfASecondLater) {
+    StartPlaying();
+    GameManager* old = GameManager::Instance;
+    old->GameOver();
+    Run(0.1f);
+    UIManager::Instance->RestartGame();
+    Run(0.2f - kStep);
+    EXPECT_EQ(GameManager::Instance, old);
+    Frame();
+    ASSERT_NE(GameManager::Instance, old) << "reloaded";
+    EXPECT_EQ(GameManager::Instance->gameState(), GameState::Prepare);
+    Run(2.0f);
+    EXPECT_FALSE(Shown("modalGameOver")) << "the old level's game-over screen is gone with it";
+
+    while (GameManager::Instance->gameState() != GameState::Playing) Frame();
+    GameManager::Instance->playerController->movingSpeed = 0;
+    old = GameManager::Instance;
+    old->GameOver();
+    Run(1.5f);
+    Click("restartBtn");
+    Run(0.2f - kStep);
+    EXPECT_EQ(GameManager::Instance, old);
+    Frame();
+    EXPECT_NE(GameManager::Instance, old);
+    EXPECT_EQ(engine().activeSceneName(), kMeadowScene);
+}
+
+TEST_F(Screens, LevelFramesWithTheirScreensAllocateNothing) {
+    StartPlaying();
+    auto steady = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (i % 20 == 0) score().AddScore(1);
+            if (i % 30 == 0) CoinManager::Instance->AddCoins(1);
+            Frame();
+        }
+    };
+    steady(60);
+    std::size_t before = allocations;
+    steady(240);
+    EXPECT_EQ(allocations - before, 0u) << "in play: labels, pulses, coins";
+
+    GameManager::Instance->GameOver();
+    Run(2.0f);
+    ASSERT_TRUE(Shown("modalGameOver"));
+    DailyRewardController::Instance->ResetNextRewardTime();  // the button counts down every second
+    Run(1.0f);
+    before = allocations;
+    Run(4.0f);
+    EXPECT_EQ(allocations - before, 0u) << "on the game-over screen";
+}
+
+// ---- The main menu ----------------------------------------------------------------------------------
+
+TEST_F(Screens, InstructionsOpenByThemselvesOnTheFirstStartOnly) {
+    Start("Main");
+    Run(0.5f - kStep);
+    EXPECT_FALSE(Shown("instructions"));
+    Frame();
+    EXPECT_TRUE(Shown("instructions"));
+    EXPECT_EQ(std::get<int>(Stored().at(kShown)), 999);
+    Click("closeInstructionsBtn");
+    EXPECT_FALSE(Shown("instructions"));
+
+    Start("Main", Stored());
+    Run(1.0f);
+    EXPECT_FALSE(Shown("instructions"));
+    Click("helpBtn");
+    EXPECT_TRUE(Shown("instructions")) << "the help button still opens them";
+}
+
+TEST_F(Screens, SettingsSwitchesShowTheirStateAndPersist) {
+    StartMenu();
+    Click("settingsBtn");
+    EXPECT_TRUE(Shown("soundOnBtn"));
+    EXPECT_FALSE(Shown("soundOffBtn"));
+    Click("soundOnBtn");
+    Click("musicOnBtn");
+    EXPECT_TRUE(Shown("soundOffBtn"));
+    EXPECT_FALSE(Shown("soundOnBtn"));
+    EXPECT_TRUE(Shown("musicOffBtn"));
+    EXPECT_EQ(std::get<int>(Stored().at("MutePreference")), 1);
+    EXPECT_EQ(std::get<int>(Stored().at("MusicPreference")), 0);
+
+    Start("Main", Stored());
+    Click("settingsBtn");
+    EXPECT_TRUE(Shown("soundOffBtn")) << "muted at the next start";
+    EXPECT_TRUE(Shown("musicOffBtn"));
+    Click("soundOffBtn");
+    EXPECT_TRUE(Shown("soundOnBtn"));
+    EXPECT_EQ(std::get<int>(Stored().at("MutePreference")), 0);
+}
+
+TEST_F(Screens, StoredModeIsShownOnTheMenusFirstFrameWithoutADialog) {
+    struct Case {
+        const char* stored;  // null: absent
+        const char* after;
+        bool easy;
+    };
+    const Case cases[] = {
+        {nullptr, "NORMAL", false}, {"", "NORMAL", false}, {"EASY", "EASY", true}, {"HARD", "HARD", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "absent");
+        PrefValues stored;
+        if (c.stored) stored.emplace(kModeKey, c.stored);
+        StartMenu(stored);
+        EXPECT_EQ(StoredString(kModeKey), c.after);
+        EXPECT_EQ(Shown("EasySelect"), c.easy);
+        EXPECT_EQ(Shown("NormalSelect"), !c.easy);
+        EXPECT_FALSE(Shown("ModalEasy"));
+        EXPECT_FALSE(Shown("ModalNormal"));
+    }
+}
+
+TEST_F(Screens, EachModesTutorialOpensAtEveryChoiceUntilSwitchedOff) {
+    StartMenu({{"MODAL_NORMAL", "maybe"}});
+    Click("easyModeBtn");
+    EXPECT_EQ(StoredString(kModeKey), "EASY");
+    EXPECT_TRUE(Shown("ModalEasy"));
+    EXPECT_TRUE(Shown("EasySelect"));
+    EXPECT_FALSE(Shown("NormalSelect"));
+    Click("toggleEasy");
+    EXPECT_EQ(StoredString("MODAL_EASY"), "NO");
+    Click("closeModalEasyBtn");
+    EXPECT_FALSE(Shown("ModalEasy"));
+
+    Click("normalModeBtn");
+    EXPECT_EQ(StoredString(kModeKey), "NORMAL");
+    EXPECT_TRUE(Shown("ModalNormal")) << "any value but NO shows it";
+    Click("closeModalNormalBtn");
+    Click("normalModeBtn");
+    EXPECT_TRUE(Shown("ModalNormal")) << "also when the mode was chosen already";
+    Click("closeModalNormalBtn");
+
+    Start("Main", Stored());
+    Click("easyModeBtn");
+    EXPECT_FALSE(Shown("ModalEasy")) << "switched off for good";
+    Click("normalModeBtn");
+    Click("toggleNormal");
+    Click("toggleNormal");
+    EXPECT_EQ(StoredString("MODAL_NORMAL"), "SI");
+    Click("closeModalNormalBtn");
+    Click("normalModeBtn");
+    EXPECT_TRUE(Shown("ModalNormal"));
+}
+
+TEST_F(Screens, LevelPagesSlideInAndOutToTheirPlaces) {
+    StartMenu();
+    const char* pages[] = {"mainMenu", "levelOne", "levelTwo", "levelThree", "levelFour"};
+    const Vec2 away{0, 1676}, left{-1000, 0}, right{1000, 0}, in{0, 0};
+    struct Step {
+        const char* click;
+        Vec2 expected[5];
+    };
+    const Step steps[] = {
+        {nullptr, {in, right, right, right, right}},
+        {"tapToStart", {away, in, right, right, right}},
+        {"levelOneNextBtn", {away, left, in, right, right}},
+        {"levelTwoNextBtn", {away, left, left, in, right}},
+        {"levelThreeNextBtn", {away, left, left, left, in}},
+        {"levelFourBackBtn", {away, left, left, in, right}},
+        {"levelThreeBackBtn", {away, left, in, right, right}},
+        {"levelTwoBackBtn", {away, in, right, right, right}},
+        {"levelOneBackBtn", {in, right, right, right, right}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.click ? s.click : "first frame");
+        if (s.click) Click(s.click);
+        Run(SlidingManager::kSlideSeconds);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(At(pages[i]), s.expected[i]) << pages[i];
+    }
+}
+
+TEST_F(Screens, LevelButtonsLoadTheirScenesByName) {
+    struct Case {
+        std::vector<const char*> path;
+        const char* play;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {{"tapToStart"}, "playMeadowBtn", kMeadowScene},
+        {{"tapToStart", "levelOneNextBtn"}, "playCanyonBtn", kCanyonScene},
+        {{"tapToStart", "levelOneNextBtn", "levelTwoNextBtn"}, "playGlacierBtn", kGlacierScene},
+        {{"tapToStart", "levelOneNextBtn", "levelTwoNextBtn", "levelThreeNextBtn"},
+         "playDuskBtn",
+         kDuskScene},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        StartMenu();
+        for (const char* step : c.path) {
+            Click(step);
+            Run(SlidingManager::kSlideSeconds);
+        }
+        Click(c.play);
+        EXPECT_EQ(engine().activeSceneName(), c.scene);
+        ASSERT_NE(GameManager::Instance, nullptr);
+        EXPECT_FALSE(GameManager::Instance->isMain);
+    }
+}
+
+TEST_F(Screens, BackClosesTheTopPanelThenGoesBackAPageThenAsksToQuit) {
+    StartMenu();
+    Click("settingsBtn");
+    Back();
+    EXPECT_FALSE(Shown("settingsUI"));
+    EXPECT_FALSE(Shown("exitDialog"));
+    Click("easyModeBtn");
+    Back();
+    EXPECT_FALSE(Shown("ModalEasy"));
+    Click("tapToStart");
+    Run(SlidingManager::kSlideSeconds);
+    Click("levelOneNextBtn");
+    Run(SlidingManager::kSlideSeconds);
+    Back();
+    Run(SlidingManager::kSlideSeconds);
+    EXPECT_EQ(At("levelOne"), (Vec2{0, 0}));
+    Back();
+    Run(SlidingManager::kSlideSeconds);
+    EXPECT_EQ(At("mainMenu"), (Vec2{0, 0}));
+    EXPECT_FALSE(Shown("exitDialog"));
+    Back();
+    EXPECT_TRUE(Shown("exitDialog"));
+    EXPECT_EQ(engine().activeSceneName(), "Main");
+}
+
+TEST_F(Screens, DailyRewardButtonReadsTheTimeLeftWithinTheDay) {
+    struct Case {
+        const char* locale;
+        Ticks left;
+        const char* text;
+    };
+    constexpr Ticks s = kTicksPerSecond;
+    const Case cases[] = {{"en_US", 0, "GRAB YOUR REWARD!"},
+                          {"es_MX", 0, "RECLAMA TU RECOMPENSA"},
+                          {"en_US", (6 * 3600 + 5) * s + s / 2, "06:00:05"},
+                          {"en_US", (5 * 3600 + 59 * 60 + 7) * s + s / 2, "05:59:07"},
+                          {"es_ES", 25 * 3600 * s + s / 2, "01:00:00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SystemLanguage::SetCurrent(SystemLanguage::FromLocale(c.locale));
+        StartMenu();
+        DailyRewardController& reward = *DailyRewardController::Instance;
+        if (c.left > 0) reward.StoreNextRewardTime(LocalClock::Current().Now() + c.left);
+        Frame();
+        EXPECT_EQ(Text("dailyRewardBtnText"), c.text);
+        const Animator& animator = *Find("dailyRewardBtn").GetComponent<Animator>();
+        EXPECT_EQ(animator.stateName(), c.left > 0 ? "Idle" : "Active");
+    }
+}
+
+TEST_F(Screens, DailyRewardButtonStaysAwayWhenDisabledOrAfterAGameOver) {
+    Load("Main", {{kShown, 999}});
+    DailyRewardController::Instance->disable = true;
+    Run(1.0f);
+    EXPECT_FALSE(Shown("dailyRewardBtn"));
+    EXPECT_EQ(Text("dailyRewardBtnText"), "");
+
+    GameManager::GameCount = 1;
+    StartMenu();
+    Run(0.5f);
+    EXPECT_FALSE(Shown("dailyRewardBtn")) << "until the next game-over screen";
+}
+
+TEST_F(Screens, GrabbingTheDailyRewardOpensTheRewardScreenOnlyWhenDue) {
+    StartMenu();
+    Click("dailyRewardBtn");
+    ASSERT_TRUE(Shown("rewardUI"));
+    EXPECT_TRUE(Find("rewardUI").GetComponent<RewardUIController>()->isRewarding);
+    DailyRewardController& reward = *DailyRewardController::Instance;
+    EXPECT_FALSE(reward.CanRewardNow());
+    const int pending = DailyRewardController::PendingReward();
+    EXPECT_EQ(pending % 5, 0);
+    EXPECT_GE(pending, 20);
+    EXPECT_LE(pending, 50);
+
+    Run(8.0f);
+    EXPECT_EQ(CoinManager::Instance->Coins(), pending);
+    Click("closeRewardBtn");
+    EXPECT_FALSE(Shown("rewardUI"));
+    UIManager::Instance->GrabDailyReward();
+    EXPECT_FALSE(Shown("rewardUI")) << "not due: nothing happens";
+    EXPECT_EQ(DailyRewardController::PendingReward(), 0);
+}
+
+TEST_F(Screens, CreditsSnapToTheNearestPageAfterASwipe) {
+    StartMenu();
+    Click("settingsBtn");
+    Click("creditsBtn");
+    ASSERT_TRUE(Shown("tomenUI"));
+    const Scrollbar& bar = *Find("creditsScrollbar").GetComponent<Scrollbar>();
+    const Vec2 start = Find("creditsScrollbar").GetComponent<RectTransform>()->screenRect().center();
+    InputFrame drag;
+    drag.pointerDown = drag.pointerHeld = true;
+    drag.pointerPosition = start;
+    Frame(drag);
+    drag.pointerDown = false;
+    for (int i = 1; i <= 6; ++i) {
+        drag.pointerPosition = start - Vec2{50.0f * static_cast<float>(i), 0};
+        Frame(drag);
+    }
+    EXPECT_NEAR(bar.value(), 300.0f / 900.0f, 1e-4f) << "follows the finger while held";
+    InputFrame up;
+    up.pointerUp = true;
+    up.pointerPosition = drag.pointerPosition;
+    Frame(up);
+    Run(2.0f);
+    EXPECT_NEAR(bar.value(), 0.5f, 1e-3f) << "the middle of three pages";
+    EXPECT_NEAR(At("creditsPages").x, -1000, 2);
+}
+
+// The snapping rule on a menu of its own, for the cases a finger cannot place exactly.
+TEST(SwipeMenuSnap, GlidesATenthOfTheWayToTheNearestPageOnly) {
+    struct Case {
+        int pages;
+        float released;
+        float after;
+    };
+    const float third = 1.0f / 3.0f;
+    const Case cases[] = {{4, 0.3f, 0.3f + (third - 0.3f) * 0.1f},
+                          {4, 0.95f, 0.95f + 0.05f * 0.1f},
+                          {4, third / 2, third / 2},  // halfway lies in no page's range
+                          {1, 0.4f, 0.4f},
+                          {2, 0.6f, 0.6f + 0.4f * 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pages << " pages, released at " << c.released);
+        Engine engine;
+        SceneObject& canvas = engine.CreateObject("canvas");
+        canvas.AddComponent<Canvas>();
+        SceneObject& track = engine.CreateObject("track", &canvas);
+        track.AddComponent<RectTransform>(Vec2{0, 0}, Vec2{900, 900});
+        Scrollbar& bar = track.AddComponent<Scrollbar>();
+        SceneObject& menu = engine.CreateObject("menu", &canvas);
+        for (int i = 0; i < c.pages; ++i) engine.CreateObject("page", &menu);
+        SwipeMenu& swipe = menu.AddComponent<SwipeMenu>();
+        swipe.scrollbar = &track;
+        bar.SetValue(c.released);
+        InputFrame held;
+        held.pointerHeld = true;
+        Input::Feed(held);
+        engine.Frame(kStep);
+        EXPECT_EQ(swipe.scroll_pos, c.released);
+        Input::Feed({});
+        engine.Frame(kStep);
+        EXPECT_NEAR(bar.value(), c.after, 1e-6f);
+        EXPECT_EQ(swipe.pos.size(), static_cast<std::size_t>(c.pages));
+    }
+}
+
+}  // namespace
+}  // namespace vorla
