@@ -58,7 +58,7 @@ TEST(SimCli, ListsScenesWithTheirKinds) {
 }
 
 TEST(SimCli, DemoPrintsOneJsonSummary) {
-    const Result r = Sim("--memory-prefs --frames 90 --fps 30");
+    const Result r = Sim("--scene Demo --memory-prefs --frames 90 --fps 30");
     ASSERT_EQ(r.status, 0);
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["scene"], "Demo");

@@ -9,7 +9,7 @@
 namespace vorla {
 
 struct SimOptions {
-    std::string scene = "Demo";
+    std::string scene = "Main";
     std::optional<std::int64_t> frames;  // default: the scene's own length
     std::optional<double> fps;           // default: the scene's frame rate
     std::uint64_t seed = 1;
