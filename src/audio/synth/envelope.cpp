@@ -4,8 +4,6 @@
 
 namespace vorla::synth {
 
-float Envelope::Level(float t, float hold) const { return NoteEnvelope(*this, hold).Level(t); }
-
 NoteEnvelope::NoteEnvelope(const Envelope& envelope, float hold)
     : attackRate_(envelope.attack > 0.0f ? 1.0f / envelope.attack : 0.0f),
       attack_(std::max(envelope.attack, 0.0f)),

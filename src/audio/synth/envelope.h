@@ -13,13 +13,12 @@ struct Envelope {
     float sustain = 1.0f;   // level held until the note is let go
     float release = 0.05f;  // seconds from letting go to silence
 
-    // The level `t` seconds after the start of a note held for `hold` seconds; 0 outside the note.
-    float Level(float t, float hold) const;
     // The whole note's length, release included.
     float Length(float hold) const { return hold + release; }
 };
 
-// An envelope ready for one note, with its divisions done once: what a voice asks for every sample.
+// An envelope ready for one note held for `hold` seconds, with its divisions done once. Level(t) is
+// the level `t` seconds after the start of the note; 0 outside it.
 class NoteEnvelope {
 public:
     NoteEnvelope(const Envelope& envelope, float hold);

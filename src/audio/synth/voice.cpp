@@ -123,11 +123,6 @@ inline float Voice::Sample(std::int64_t frame, const Period& p) const {
     return patch_.gain * level * value;
 }
 
-float Voice::At(std::int64_t frame) const {
-    if (frame < 0 || frame >= frames_) return 0.0f;
-    return Sample(frame, PeriodAt(frame - frame % kControlFrames));
-}
-
 void Voice::AddTo(std::int64_t first, int count, float leftGain, float* left, float rightGain,
                   float* right) const {
     const std::int64_t to = std::min(first + count, frames_);

@@ -54,8 +54,6 @@ public:
 
     // Samples in the note, release included; the voice is silent outside [0, frames()).
     std::int64_t frames() const { return frames_; }
-    // The value at sample `frame` of the note.
-    float At(std::int64_t frame) const;
     // Adds samples [first, first + count) of the note, times `leftGain`, into `left`, and times
     // `rightGain` into `right` unless it is null.
     void AddTo(std::int64_t first, int count, float leftGain, float* left, float rightGain = 0.0f,
