@@ -13,6 +13,15 @@ auto* FindProperty(List& list, std::string_view name) {
 
 }  // namespace
 
+Color Material::color() const {
+    return {meshColor_.r * color_.r, meshColor_.g * color_.g, meshColor_.b * color_.b, meshColor_.a * color_.a};
+}
+
+void Material::SetMeshColor(Color c) {
+    meshColor_ = c;
+    ++version_;
+}
+
 void Material::SetColor(Color c) {
     color_ = c;
     ++version_;

@@ -25,8 +25,13 @@ public:
     // Which of the backend's shaders draws it ("Lit" unless the scene says otherwise).
     const std::string& shader() const { return shader_; }
 
-    Color color() const { return color_; }
+    // What is drawn: the mesh colour times the base colour "_Color".
+    Color color() const;
     void SetColor(Color c);
+    // The colour painted on the mesh itself, which "_Color" multiplies: a model whose colours live here
+    // shows them untinted under a white "_Color". White unless set, so the base colour alone shows.
+    Color meshColor() const { return meshColor_; }
+    void SetMeshColor(Color c);
 
     void SetFloat(std::string_view property, float value);
     float GetFloat(std::string_view property, float fallback = 0.0f) const;
@@ -52,6 +57,7 @@ private:
     std::string name_;
     std::string shader_;
     Color color_;
+    Color meshColor_ = Color::White();
     std::vector<FloatProperty> floats_;
     std::vector<ColorProperty> colors_;
     std::uint32_t version_ = 0;
