@@ -10,6 +10,7 @@
 #include "player/player_controller.h"
 #include "scenes/level_geometry.h"
 #include "scenes/scene_kit.h"
+#include "ui/character.h"
 
 namespace vorla {
 
@@ -170,6 +171,10 @@ SceneObject& MakeCharacterTemplate(Engine& engine, const CharacterLook& look) {
     SceneObject& model = engine.CreateTemplate(look.name);
     BuildFigure(model, look);
     model.AddComponent<Animator>().SetController(RunnerAnimation());
+    Character& character = model.AddComponent<Character>();
+    character.characterName = look.name;
+    character.price = look.price;
+    character.isFree = look.isFree;
     return model;
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/scenes.h"
 
 #include "platform/scene_registry.h"
+#include "scenes/character_selection_scene.h"
 #include "scenes/demo_scene.h"
 #include "scenes/level_scenes.h"
 #include "scenes/main_scene.h"
@@ -11,6 +12,7 @@ void RegisterScenes() {
     SceneRegistry::Register({"Demo", SceneKind::Demo, &BuildDemoScene});
     RegisterLevelScenes();
     SceneRegistry::Register({kMainScene, SceneKind::Menu, &BuildMainScene, 60});
+    SceneRegistry::Register({kCharacterSelectionScene, SceneKind::Menu, &BuildCharacterSelectionScene, 60});
 }
 
 }  // namespace vorla
