@@ -1,0 +1,165 @@
+// The OpenAL backend as a listener hears it: OpenAL Soft's wave driver writes what the device plays to
+// a file, in real time, and the tests read it back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backends/openal/openal_audio_backend.h"
+#include "platform/audio/audio_clip.h"
+
+namespace vorla {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr float kPi = 3.14159265358979f;
+
+// A stereo sine of a whole number of cycles, so that playing it in a loop makes one unbroken tone.
+AudioClipPtr LoopingTone(int frames, int cycles, float amplitude) {
+    return AudioClip::FromGenerator(
+        "tone", static_cast<float>(frames) / kRate, kRate, 2, [=](std::int64_t first, std::span<float> out) {
+            for (std::size_t i = 0; i < out.size() / 2; ++i) {
+                const double phase =
+                    static_cast<double>((first + static_cast<std::int64_t>(i)) % frames) * cycles / frames;
+                const float v = amplitude * static_cast<float>(std::sin(2 * kPi * phase));
+                out[2 * i] = out[2 * i + 1] = v;
+            }
+        });
+}
+
+// The left channel of a float WAV file, as the wave driver writes it.
+std::vector<float> ReadLeftChannel(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> left;
+    std::uint16_t channels = 0, bits = 0;
+    for (std::size_t i = 12; i + 8 <= b.size();) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, &b[i + 4], 4);
+        if (std::memcmp(&b[i], "fmt ", 4) == 0) {
+            std::memcpy(&channels, &b[i + 10], 2);
+            std::memcpy(&bits, &b[i + 22], 2);
+        } else if (std::memcmp(&b[i], "data", 4) == 0 && bits == 32 && channels > 0) {
+            for (std::size_t p = i + 8; p + 4 * channels <= i + 8 + size && p + 4 * channels <= b.size();
+                 p += 4 * channels) {
+                float v = 0;
+                std::memcpy(&v, &b[p], 4);
+                left.push_back(v);
+            }
+        }
+        i += 8 + size;
+    }
+    return left;
+}
+
+class OpenAlAudioTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testing::TempDir() + "vorla_openal_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(dir_);
+        wav_ = dir_ + "/out.wav";
+        const std::string conf = dir_ + "/alsoft.conf";
+        std::ofstream(conf)
+            << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=float32\n"
+               "[wave]\nfile="
+            << wav_ << "\n";
+        // Every test runs in its own process, where OpenAL reads its configuration once, here.
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        unsetenv("ALSOFT_DRIVERS");
+    }
+
+    // Lets the device play for a while, feeding it as the game's frames would.
+    static void PlayFor(AudioBackend& backend, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            backend.Update(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // From the first sound on.
+    std::vector<float> Heard() const {
+        std::vector<float> s = ReadLeftChannel(wav_);
+        std::size_t first = 0;
+        while (first < s.size() && std::fabs(s[first]) < 1e-4f) ++first;
+        return {s.begin() + static_cast<std::ptrdiff_t>(first), s.end()};
+    }
+
+    std::string dir_, wav_;
+};
+
+TEST_F(OpenAlAudioTest, MusicStreamsAndLoopsWithoutASeam) {
+    // 0.25 s of 440 Hz: several loops and chunk boundaries in the second it plays.
+    const AudioClipPtr tone = LoopingTone(kRate / 4, 110, 0.5f);
+    {
+        std::string error;
+        auto backend = OpenAlAudioBackend::Create(error);
+        ASSERT_TRUE(backend) << error;
+        AudioSourceSettings settings;
+        settings.loop = true;
+        backend->PlayClip(1, tone, settings);
+        PlayFor(*backend, 1.2);
+    }
+    const std::vector<float> heard = Heard();
+    ASSERT_GT(heard.size(), static_cast<std::size_t>(kRate)) << "the tone did not play for a second";
+    // A gap, a repeated or a skipped piece shows as a jump no sine of this pitch makes.
+    const float steepest = 0.5f * 2 * kPi * 440 / kRate;
+    float peak = 0, jump = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < static_cast<std::size_t>(kRate); ++i) {
+        peak = std::max(peak, std::fabs(heard[i]));
+        if (std::fabs(heard[i] - heard[i - 1]) > jump) {
+            jump = std::fabs(heard[i] - heard[i - 1]);
+            at = i;
+        }
+    }
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_LT(jump, 2 * steepest) << "a seam at sample " << at;
+}
+
+TEST_F(OpenAlAudioTest, OneShotsPlayAtTheirVolumeAndMasterMuteSilences) {
+    const AudioClipPtr blip = LoopingTone(kRate / 10, 44, 0.8f);  // 0.1 s
+    float loud = 0, muted = 0;
+    {
+        std::string error;
+        auto backend = OpenAlAudioBackend::Create(error);
+        ASSERT_TRUE(backend) << error;
+        AudioSourceSettings settings;
+        settings.volume = 0.5f;
+        backend->SetSource(7, settings);
+        backend->PlayOneShot(7, blip, 0.5f);
+        PlayFor(*backend, 0.3);
+        backend->SetMasterMute(true);
+        backend->PlayOneShot(7, blip, 1.0f);
+        PlayFor(*backend, 0.3);
+    }
+    const std::vector<float> heard = Heard();
+    ASSERT_GT(heard.size(), static_cast<std::size_t>(kRate / 2));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kRate / 5); ++i)
+        loud = std::max(loud, std::fabs(heard[i]));
+    for (std::size_t i = kRate * 3 / 10; i < heard.size(); ++i) muted = std::max(muted, std::fabs(heard[i]));
+    EXPECT_NEAR(loud, 0.8f * 0.5f * 0.5f, 0.05f);  // the clip × the source's volume × the play's scale
+    EXPECT_LT(muted, 1e-3f);
+}
+
+TEST(OpenAlAudioNoDevice, CreateFailsWithOneLine) {
+    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    unsetenv("ALSOFT_CONF");
+    std::string error;
+    EXPECT_EQ(OpenAlAudioBackend::Create(error), nullptr);
+    EXPECT_NE(error.find("no audio device"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorla
