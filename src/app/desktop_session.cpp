@@ -1,0 +1,258 @@
+#include "app/desktop_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "app/autopilot.h"
+#include "app/desktop_display.h"
+#include "app/png_file.h"
+#include "audio/sound_manager.h"
+#include "backends/openal/openal_audio_backend.h"
+#include "backends/save_file/data_directory.h"
+#include "backends/save_file/file_preferences.h"
+#include "backends/system/environment_language.h"
+#include "backends/system/system_local_clock.h"
+#include "flow/game_manager.h"
+#include "platform/application.h"
+#include "platform/audio/audio_system.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/scene_registry.h"
+#include "platform/system_language.h"
+#include "platform/time.h"
+
+namespace vorla {
+
+namespace {
+
+constexpr float kLongestFrame = 0.1f;      // a hitch longer than this is played as this, not as a jump
+constexpr double kDemoRestartAfter = 3.0;  // seconds of game over before the demo plays again
+constexpr int kPausedFrameRate = 10;       // a paused game only needs to redraw its still picture
+
+// Ctrl+C or a polite kill closes the window as its close button would, so the save is flushed.
+volatile std::sig_atomic_t closeSignalled = 0;
+void OnCloseSignal(int) { closeSignalled = 1; }
+
+bool IsLevel(SceneKind kind) { return kind == SceneKind::LevelEasy || kind == SceneKind::LevelNormal; }
+
+std::unique_ptr<PreferencesStore> OpenPreferences(const std::string& dataDir) {
+    const std::string dir = dataDir.empty() ? DefaultDataDirectory() : dataDir;
+    if (dir.empty()) {
+        Log::Warning(
+            "no data directory (neither XDG_DATA_HOME nor HOME is set): progress lasts this session only");
+        return std::make_unique<MemoryPreferences>();
+    }
+    return std::make_unique<FilePreferences>(dir);
+}
+
+std::unique_ptr<AudioBackend> OpenAudio(OpenAlAudioBackend*& openal) {
+    std::string error;
+    std::unique_ptr<OpenAlAudioBackend> device = OpenAlAudioBackend::Create(error);
+    openal = device.get();
+    if (device) return device;
+    Log::Warning(error);
+    return std::make_unique<NullAudioBackend>();
+}
+
+// Warnings reach the terminal; the game's information lines (one per path piece) would drown them.
+void ToStderr(LogLevel level, std::string_view text) {
+    if (level == LogLevel::Warning)
+        std::fprintf(stderr, "vorla: warning: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+class DesktopSession {
+public:
+    DesktopSession(const VorlaOptions& o, DesktopDisplay& display, Engine& engine, OpenAlAudioBackend* openal)
+        : o_(o), display_(display), window_(*display.window), engine_(engine), openal_(openal) {
+        if (o.demo) bot_ = std::make_unique<Autopilot>();
+    }
+
+    int Play();
+    int RenderFrames();
+
+private:
+    InputFrame GatherInput();
+    void Answer(const WindowCommands& commands);
+    void FollowFocus();
+    void DriveDemo(InputFrame& input);
+    void Step(float dt, const InputFrame& input);
+
+    const VorlaOptions& o_;
+    DesktopDisplay& display_;
+    GlfwWindow& window_;
+    Engine& engine_;
+    OpenAlAudioBackend* openal_;
+    std::unique_ptr<Autopilot> bot_;
+    double gameOverSince_ = -1;
+    bool paused_ = false;    // by a lost focus
+    float resumeScale_ = 1;  // the time scale from before the pause
+};
+
+InputFrame DesktopSession::GatherInput() {
+    InputFrame input = window_.Poll();
+    Answer(window_.TakeCommands());
+    FollowFocus();
+    DriveDemo(input);
+    return input;
+}
+
+void DesktopSession::Answer(const WindowCommands& commands) {
+    if (commands.toggleFullscreen) window_.SetFullscreen(!window_.fullscreen());
+    // M is the menu's sound switch at hand: it changes the stored setting.
+    if (commands.toggleMute && SoundManager::Instance) SoundManager::Instance->ToggleMute();
+    if (commands.userActed && bot_) {
+        bot_.reset();
+        Log::Info("demo over: the player has control");
+    }
+}
+
+void DesktopSession::FollowFocus() {
+    if (window_.focused() == !paused_) return;
+    paused_ = !window_.focused();
+    if (paused_) {
+        resumeScale_ = Time::timeScale();
+        Time::SetTimeScale(0);
+    } else {
+        Time::SetTimeScale(resumeScale_);
+    }
+    if (openal_) openal_->SetDevicePaused(paused_);
+}
+
+void DesktopSession::DriveDemo(InputFrame& input) {
+    if (!bot_ || paused_) return;
+    input = bot_->Next(engine_);
+    const GameManager* gm = GameManager::Instance;
+    if (!gm || gm->gameState() != GameState::GameOver) {
+        gameOverSince_ = -1;
+        return;
+    }
+    if (gameOverSince_ < 0) gameOverSince_ = Time::timeAsDouble();
+    if (Time::timeAsDouble() - gameOverSince_ >= kDemoRestartAfter && !engine_.sceneLoadPending()) {
+        engine_.LoadScene(engine_.activeSceneName());
+        *bot_ = Autopilot{};
+    }
+}
+
+void DesktopSession::Step(float dt, const InputFrame& input) {
+    window_.PublishScreen();
+    Input::Feed(input);
+    engine_.Frame(dt);
+    window_.ApplyCursor(Input::cursorVisible(), Input::cursorLocked());
+}
+
+int DesktopSession::Play() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    std::signal(SIGINT, &OnCloseSignal);
+    std::signal(SIGTERM, &OnCloseSignal);
+    while (!window_.closeRequested() && !Application::quitRequested() && !closeSignalled) {
+        const Clock::time_point start = Clock::now();
+        const float dt = std::min(kLongestFrame, std::chrono::duration<float>(start - last).count());
+        last = start;
+        Step(dt, GatherInput());
+        if (display_.Render(engine_)) window_.SwapBuffers();
+        // Vsync paces to the display; the cap holds the scene's own rate on top of it.
+        const int fps = paused_ ? kPausedFrameRate : std::max(1, Time::targetFrameRate());
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
+    }
+    engine_.prefs().Flush();
+    return 0;
+}
+
+int DesktopSession::RenderFrames() {
+    std::vector<std::uint8_t> pixels;
+    for (std::int64_t f = 0; f < *o_.frames && !Application::quitRequested(); ++f) {
+        InputFrame input = window_.Poll();
+        window_.TakeCommands();
+        DriveDemo(input);
+        Step(1.0f / static_cast<float>(std::max(1, Time::targetFrameRate())), input);
+        display_.Render(engine_);
+        if (f + 1 == *o_.frames && !o_.screenshot.empty()) {
+            const ScreenSize fb = window_.framebufferSize();
+            if (!display_.renderer->ReadPixels(fb.width, fb.height, pixels) ||
+                !WritePng(o_.screenshot, fb.width, fb.height, pixels)) {
+                std::fprintf(stderr, "vorla: cannot write the screenshot %s\n", o_.screenshot.c_str());
+                return 1;
+            }
+        }
+        window_.SwapBuffers();
+    }
+    engine_.prefs().Flush();
+    return 0;
+}
+
+}  // namespace
+
+std::string FirstLevel() {
+    for (const SceneInfo& s : SceneRegistry::All())
+        if (IsLevel(s.kind)) return s.name;
+    return "";
+}
+
+std::string StartScene(const VorlaOptions& o, std::string& error) {
+    if (!o.scene.empty()) {
+        if (SceneRegistry::Find(o.scene)) return o.scene;
+        std::string known;
+        for (const SceneInfo& s : SceneRegistry::All()) known += (known.empty() ? "" : ", ") + s.name;
+        error = "unknown scene: " + o.scene + " (scenes: " + known + ")";
+        return "";
+    }
+    // The autopilot plays levels, so a demo starts in one.
+    if (!o.demo && SceneRegistry::Find("Main")) return "Main";
+    const std::string level = FirstLevel();
+    if (!level.empty()) return level;
+    return SceneRegistry::All().empty() ? "" : SceneRegistry::All().front().name;
+}
+
+int RunDesktop(const VorlaOptions& o) {
+    std::string error;
+    const std::string scene = StartScene(o, error);
+    if (scene.empty()) {
+        std::fprintf(stderr, "vorla: %s\n%s", error.empty() ? "no scene to play" : error.c_str(),
+                     VorlaUsage());
+        return 2;
+    }
+    ScopedLogSink sink(&ToStderr);
+    WindowConfig config;
+    config.width = o.width;
+    config.height = o.height;
+    config.exactSize = o.sizeGiven;
+    config.fullscreen = o.fullscreen;
+    config.vsync = !o.frames;
+    std::optional<DesktopDisplay> display = DesktopDisplay::Open(config, error);
+    if (!display) {
+        std::fprintf(stderr, "vorla: %s\n", error.c_str());
+        return 1;
+    }
+    // Fixed-step runs are for tests and screenshots: the same every time.
+    Random::Seed(o.frames ? 1 : std::random_device{}());
+    SystemLanguage::SetCurrent(LanguageFromEnvironment(o.lang));
+    SystemLocalClock clock;
+    LocalClock::SetCurrent(&clock);
+    OpenAlAudioBackend* openal = nullptr;
+    EngineServices services;
+    services.audio = OpenAudio(openal);
+    services.prefs = OpenPreferences(o.dataDir);
+    int status = 0;
+    {
+        Engine engine(std::move(services));
+        if (o.mute) engine.audio().SetMasterMute(true);
+        display->window->PublishScreen();
+        engine.LoadSceneNow(scene);
+        DesktopSession session(o, *display, engine, openal);
+        status = o.frames ? session.RenderFrames() : session.Play();
+    }
+    LocalClock::SetCurrent(nullptr);
+    return status;
+}
+
+}  // namespace vorla

@@ -1,0 +1,82 @@
+#include "app/vorla_options.h"
+
+#include "app/command_line.h"
+
+#include <tuple>
+
+namespace vorla {
+
+const char* VorlaUsage() {
+    return "usage: vorla [options]\n"
+           "Plays Vorla in a window.\n"
+           "  --scene NAME       start in this scene (default: the main menu)\n"
+           "  --lang en|es       language of the texts (default: from the environment)\n"
+           "  --data-dir DIR     keep the save file in DIR (default: $XDG_DATA_HOME/vorla)\n"
+           "  --mute             no sound this session; the stored sound setting stays\n"
+           "  --demo             the autopilot plays; any key or tap hands control back\n"
+           "  --size WxH         window size (default: 540x960)\n"
+           "  --fullscreen       start in full screen (F11 toggles)\n"
+           "  --frames N         render N frames at a fixed step, then exit\n"
+           "  --screenshot FILE  with --frames: write the last frame to FILE as a PNG\n"
+           "  --bench-render     time the rendering of a level in play; print one JSON line\n"
+           "  --version          print the version and exit\n"
+           "  --help             show this help and exit\n"
+           "Controls: tap, click, Space or Enter to jump and turn; Esc goes back; arrows and Tab\n"
+           "move between buttons, Enter presses; M mutes; F11 toggles full screen.\n";
+}
+
+VorlaParse ParseVorlaOptions(int argc, char** argv) {
+    VorlaParse r;
+    VorlaOptions& o = r.options;
+    CommandLine cl(argc, argv);
+    auto nonEmpty = [&cl](std::optional<std::string> v, std::string& into) {
+        if (!v) return;
+        if (v->empty()) cl.Fail("bad value for " + cl.flag() + ": empty");
+        into = *v;
+    };
+    while (cl.Next()) {
+        const std::string& f = cl.flag();
+        if (f == "--help" || f == "-h") {
+            o.help = true;
+        } else if (f == "--version") {
+            o.version = true;
+        } else if (f == "--mute") {
+            o.mute = true;
+        } else if (f == "--demo") {
+            o.demo = true;
+        } else if (f == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (f == "--bench-render") {
+            o.benchRender = true;
+        } else if (f == "--scene") {
+            nonEmpty(cl.Value(), o.scene);
+        } else if (f == "--data-dir") {
+            nonEmpty(cl.Value(), o.dataDir);
+        } else if (f == "--screenshot") {
+            nonEmpty(cl.Value(), o.screenshot);
+        } else if (f == "--lang") {
+            if (auto v = cl.Value()) {
+                if (*v != "en" && *v != "es") cl.Fail("bad value for --lang: " + *v + " (use en or es)");
+                o.lang = *v;
+            }
+        } else if (f == "--size") {
+            if (auto v = cl.Value()) {
+                const auto size = ParseSize(*v);
+                if (!size)
+                    cl.Fail("bad value for --size: " + *v + " (use WxH, e.g. 540x960)");
+                else
+                    std::tie(o.width, o.height) = *size;
+                o.sizeGiven = true;
+            }
+        } else if (f == "--frames") {
+            if (auto v = cl.IntValue(1, 1'000'000)) o.frames = *v;
+        } else {
+            cl.Unknown();
+        }
+    }
+    if (cl.ok() && !o.screenshot.empty() && !o.frames) cl.Fail("--screenshot needs --frames N");
+    r.error = cl.error();
+    return r;
+}
+
+}  // namespace vorla
