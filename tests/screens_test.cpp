@@ -51,6 +51,14 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+// The library's temporary buffers come from the nothrow forms and go back through plain delete.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++allocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -413,6 +421,30 @@ TEST_F(Screens, LevelButtonsLoadTheirScenesByName) {
         ASSERT_NE(GameManager::Instance, nullptr);
         EXPECT_FALSE(GameManager::Instance->isMain);
     }
+}
+
+// Tab and Enter reach the controls of the panel on top only: the page in view, or the open dialog.
+TEST_F(Screens, KeyboardPressesTheControlsOfWhatLiesOnTop) {
+    StartMenu();
+    auto key = [&](bool InputFrame::*k) {
+        InputFrame input;
+        input.*k = true;
+        Frame(input);
+    };
+    Click("settingsBtn");
+    key(&InputFrame::navNext);
+    key(&InputFrame::submit);
+    EXPECT_EQ(std::get<int>(Stored().at("MutePreference")), 1) << "the first switch of the settings";
+    Click("closeSettingsBtn");
+
+    key(&InputFrame::navNext);
+    EXPECT_EQ(engine().ui().focused(), Find("tapToStart").GetComponent<Control>());
+    key(&InputFrame::submit);
+    Run(SlidingManager::kSlideSeconds);
+    key(&InputFrame::navNext);
+    key(&InputFrame::submit);
+    EXPECT_EQ(engine().activeSceneName(), kMeadowScene)
+        << "the level page's first control is its play button";
 }
 
 TEST_F(Screens, BackClosesTheTopPanelThenGoesBackAPageThenAsksToQuit) {

@@ -176,7 +176,7 @@ void BuildDailyRewardButton(ScreenKit& kit, SceneObject& parent, Vec2 position, 
     object.AddComponent<Image>("button", palette::kReward);
     object.AddComponent<Animator>().SetController(RewardButtonAnimation());
     kit.Picture(object, "dailyRewardBtnCoin", {-kSize.x / 2 + 70, 0}, {76, 76}, "coin");
-    Label& text = kit.Text(object, "dailyRewardBtnText", {40, 0}, {kSize.x - 160, kSize.y}, 46, "");
+    Label& text = kit.Text(object, "dailyRewardBtnText", {40, 0}, {kSize.x - 160, kSize.y}, 42, "");
     kit.Clickable(object, [&ui] { ui.GrabDailyReward(); });
     ui.dailyRewardBtn = &object;
     ui.dailyRewardBtnText = &text;
