@@ -3,11 +3,10 @@
 #pragma once
 
 #include "platform/ui/control.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_handlers.h"
 
 namespace vorla {
-
-class RectTransform;
 
 enum class ScrollDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
