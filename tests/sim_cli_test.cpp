@@ -89,4 +89,64 @@ TEST(SimCli, SameSeedSameTraceByteForByte) {
     EXPECT_NE(traces[0].find("\"ev\":\"state\",\"from\":\"Prepare\",\"to\":\"Playing\""), std::string::npos);
 }
 
+// A fresh data directory for one run, optionally seeded with a prefs.json.
+std::string DataDir(const std::string& name, const std::string& prefs = "") {
+    const std::string dir = testing::TempDir() + "/vorla-sim-" + name;
+    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+    if (!prefs.empty()) std::ofstream(dir + "/prefs.json") << prefs;
+    return dir;
+}
+
+nlohmann::json Prefs(const std::string& dir) { return nlohmann::json::parse(ReadFile(dir + "/prefs.json")); }
+
+// The instructions open by themselves on a first launch and cover the menu: close them first.
+constexpr const char* kCloseInstructions = " --click closeInstructionsBtn@60";
+
+TEST(SimMenus, ModeChoiceStoresTheModeAndTheTutorialChoice) {
+    const std::string dir = DataDir("mode");
+    const Result r = Sim("--data-dir " + dir + kCloseInstructions +
+                         " --click easyModeBtn@90 --click toggleEasy@130 --click closeModalEasyBtn@160 --frames 220");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto prefs = Prefs(dir);
+    EXPECT_EQ(prefs["VORLA_LEVEL_MODE"], "EASY");
+    EXPECT_EQ(prefs["MODAL_EASY"], "NO") << "the dialog is not shown again";
+    EXPECT_EQ(prefs["VORLA_INSTRUCTIONS_SHOWN"], 999);
+}
+
+TEST(SimMenus, LevelPageStartsItsLevelByName) {
+    const Result r = Sim(std::string("--memory-prefs") + kCloseInstructions +
+                         " --click tapToStart@100 --click playCanyonBtn@140 --frames 300");
+    // The first level page holds Meadow; Canyon's is one page on and not pressable yet.
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["scenes"], nlohmann::json::array({"Main"}));
+    const Result started = Sim(std::string("--memory-prefs") + kCloseInstructions +
+                               " --click tapToStart@100 --click levelOneNextBtn@140 --click playCanyonBtn@180 --frames 400");
+    ASSERT_EQ(started.status, 0);
+    const auto j = nlohmann::json::parse(started.out);
+    EXPECT_EQ(j["scenes"], nlohmann::json::array({"Main", "Canyon"}));
+    EXPECT_EQ(j["scene"], "Canyon");
+}
+
+TEST(SimMenus, CharacterUnlockAndSelect) {
+    const std::string dir = DataDir("chars", R"({"VORLA_COINS": 1000, "VORLA_CURRENT_CHARACTER": 1})");
+    const Result r = Sim("--data-dir " + dir + " --scene CharacterSelection --click unlockButton@10 --click selectButon@40 --frames 120");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["scenes"], nlohmann::json::array({"CharacterSelection", "Main"}));
+    const auto prefs = Prefs(dir);
+    EXPECT_EQ(prefs["VORLA_CURRENT_CHARACTER"], 1);
+    EXPECT_LT(prefs["VORLA_COINS"].get<int>(), 1000) << "the unlock spent coins";
+    int unlocked = 0;
+    for (const auto& [key, value] : prefs.items()) unlocked += value == 1 && key != "VORLA_CURRENT_CHARACTER";
+    EXPECT_EQ(unlocked, 1) << prefs.dump();
+}
+
+TEST(SimMenus, BackLeavesALevelAndQuitsFromMain) {
+    const Result back = Sim("--memory-prefs --scene Canyon --back 30 --frames 90");
+    ASSERT_EQ(back.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(back.out)["scenes"], nlohmann::json::array({"Canyon", "Main"}));
+    const Result quit = Sim(std::string("--memory-prefs") + kCloseInstructions + " --back 100 --click exitYes@130");
+    ASSERT_EQ(quit.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(quit.out)["frames"], 131) << "the run ends with the quit";
+}
+
 }  // namespace

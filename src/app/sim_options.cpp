@@ -21,6 +21,7 @@ const char* SimUsage() {
            "  --size WxH         virtual screen in pixels (default: 540x960)\n"
            "  --mode easy|normal store this mode for the level before it starts\n"
            "  --taps F1,F2,...   press the pointer at these frames\n"
+           "  --back F1,F2,...   press back (Esc) at these frames\n"
            "  --bot              let the autopilot play\n"
            "  --trace FILE       write every game event to FILE as JSON lines\n"
            "  --now YYYY-MM-DDTHH:MM:SS  local time of the first frame (default 2026-01-01T12:00:00)\n"
@@ -83,6 +84,10 @@ SimParse ParseSimOptions(int argc, char** argv) {
         } else if (f == "--taps") {
             if (auto v = cl.Value()) {
                 if (!ParseFrameList(*v, o.taps)) cl.Fail("bad value for --taps: " + *v + " (use frame numbers, e.g. 10,42)");
+            }
+        } else if (f == "--back") {
+            if (auto v = cl.Value()) {
+                if (!ParseFrameList(*v, o.backs)) cl.Fail("bad value for --back: " + *v + " (use frame numbers, e.g. 10,42)");
             }
         } else if (f == "--bot") {
             o.bot = true;

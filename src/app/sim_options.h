@@ -19,6 +19,7 @@ struct SimOptions {
     int width = 540, height = 960;
     std::string mode;                    // "", "easy" or "normal": stored as the level's mode first
     std::vector<std::int64_t> taps;      // frames with a pointer press
+    std::vector<std::int64_t> backs;     // frames with a press of back (Esc)
     bool bot = false;                    // the autopilot plays
     std::string tracePath;
     std::string now;                     // local wall time of the first frame, YYYY-MM-DDTHH:MM:SS

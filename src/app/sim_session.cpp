@@ -294,6 +294,7 @@ int RunSimulation(const SimOptions& o) {
             input.pointerDown = input.pointerHeld = true;
             input.pointerPosition = {o.width * 0.5f, o.height * 0.5f};
         }
+        input.backPressed = std::binary_search(o.backs.begin(), o.backs.end(), f);
         if (holding) {
             input.pointerUp = true;
             input.pointerPosition = heldAt;
