@@ -88,13 +88,13 @@ int main(int argc, char** argv) {
         if (s.kind != SceneKind::LevelEasy && s.kind != SceneKind::LevelNormal) continue;
         const Figures f = RunLevel(s.name, 1, maxFrames);
         std::printf("{\"scene\": \"%s\", \"frames\": %ld, \"median_us\": %.2f, \"p99_us\": %.2f, "
-                    "\"allocs_per_frame\": %.3f, \"first_frame_ms\": %.3f}\n",
+                    "\"allocs_per_frame\": %.4f, \"first_frame_ms\": %.3f}\n",
                     s.name.c_str(), f.frames, f.medianUs, f.p99Us, f.allocsPerFrame, f.firstFrameMs);
         worst.medianUs = std::max(worst.medianUs, f.medianUs);
         worst.allocsPerFrame = std::max(worst.allocsPerFrame, f.allocsPerFrame);
         worst.firstFrameMs = std::max(worst.firstFrameMs, f.firstFrameMs);
     }
-    std::printf("{\"median_us\": %.2f, \"allocs_per_frame\": %.3f, \"first_frame_ms\": %.3f}\n", worst.medianUs,
+    std::printf("{\"median_us\": %.2f, \"allocs_per_frame\": %.4f, \"first_frame_ms\": %.3f}\n", worst.medianUs,
                 worst.allocsPerFrame, worst.firstFrameMs);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/audio/audio_system.h"
+#include "platform/frame_pool.h"
 #include "platform/games_service.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -22,6 +23,7 @@ EngineServices& EngineServices::operator=(EngineServices&&) noexcept = default;
 
 Engine::Engine(EngineServices services) {
     current_ = this;
+    FramePool::Warm();
     Time::Reset();
     Input::Feed({});
     physics_ = std::make_unique<PhysicsWorld>(*this);

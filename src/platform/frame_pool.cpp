@@ -70,6 +70,12 @@ void FramePool::Free(void* p, std::size_t size) {
     --s.live;
 }
 
+void FramePool::Warm() {
+    PoolState& s = State();
+    for (std::size_t c = 0; c < kClasses; ++c)
+        if (!s.heads[c]) Refill(s, static_cast<int>(c));
+}
+
 std::size_t FramePool::LiveBlocks() { return State().live; }
 
 }  // namespace vorla

@@ -10,6 +10,9 @@ class FramePool {
 public:
     static void* Allocate(std::size_t size);
     static void Free(void* p, std::size_t size);
+    // Makes sure every size class holds at least one chunk, so the first routine of a size met in
+    // play does not reach the heap either.
+    static void Warm();
     // Blocks of each size class handed out and not yet returned (for tests and benchmarks).
     static std::size_t LiveBlocks();
 };

@@ -7,7 +7,7 @@ namespace vorla {
 
 BroadPhase::BroadPhase() : buckets_(kBuckets) {
     // Room for a crowded cell up front, so moving objects do not grow buckets during play.
-    for (auto& bucket : buckets_) bucket.reserve(8);
+    for (auto& bucket : buckets_) bucket.reserve(16);
     oversize_.reserve(16);
 }
 
