@@ -90,7 +90,10 @@ protected:
     // Runs vorla with `args`; `display` puts it on a fresh virtual display.
     Outcome Vorla(const std::string& args, bool display = true) const {
         const fs::path err = dir_ / "stderr.txt";
-        std::string cmd = "ALSOFT_DRIVERS=null ";
+        // Under the sanitizers, leak checks stay off for the child: the GL driver keeps allocations past
+        // its unloading at exit, where they cannot be told apart from ours.
+        std::string cmd =
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ALSOFT_DRIVERS=null ";
         if (display)
             cmd += "xvfb-run -a -s '-screen 0 720x1280x24' ";
         else
