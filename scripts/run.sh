@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the default preset and runs the game. Until the desktop window
-# exists, "the game" is vorla-sim playing the demo scene headless and printing its summary.
-# Extra arguments go to vorla-sim (e.g. --frames 600 --seed 7).
+# Installs what is missing, builds the game and opens its window. Extra arguments go to vorla
+# (e.g. --demo, --lang es, --size 720x1280; see --help). With no display, vorla says how to get one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --build --libs --desktop
 cmake --preset default
-cmake --build --preset default -j"$(nproc)"
-exec build/default/src/app/vorla-sim --scene Demo "$@"
+cmake --build --preset default -j"$(nproc)" --target vorla vorla-sim
+exec build/default/src/app/vorla "$@"
