@@ -153,6 +153,8 @@ TEST_P(GlRendererTest, ShowsTheWorldOnTheSkyWithTheInterfaceOnTop) {
 
 TEST_P(GlRendererTest, DrawsEachShapeOnceWhateverItsSizeAndMaterial) {
     AddCamera({0, 0, -30});
+    Draw();
+    const FrameStats empty = renderer->stats();  // the sky
     std::vector<std::shared_ptr<Material>> materials;
     for (int i = 0; i < 8; ++i) materials.push_back(Paint({0.1f * static_cast<float>(i), 0.5f, 0.2f, 1}));
     const MeshDesc boxes[] = {MeshDesc::Box({1, 1, 1}), MeshDesc::Box({0.5f, 1.2f, 0.8f}).At({0, 0.6f, 0}),
@@ -167,9 +169,9 @@ TEST_P(GlRendererTest, DrawsEachShapeOnceWhateverItsSizeAndMaterial) {
     AddShape(boxes[0], {0, 0, -40}, materials[0]);  // behind the camera: not drawn
     Draw();
     const FrameStats stats = renderer->stats();
-    EXPECT_EQ(stats.drawCalls, 3) << "boxes, balls and the sky";
-    EXPECT_EQ(stats.triangles,
-              48 * 12 + 12 * static_cast<std::int64_t>(BuildMesh(balls[0]).triangleCount()) + 1);
+    EXPECT_EQ(stats.drawCalls - empty.drawCalls, 2) << "one for the boxes, one for the balls";
+    EXPECT_EQ(stats.triangles - empty.triangles,
+              48 * 12 + 12 * static_cast<std::int64_t>(BuildMesh(balls[0]).triangleCount()));
 }
 
 TEST_P(GlRendererTest, FadesByHeightShadowsThePlayerAndShowsParticles) {
@@ -187,6 +189,10 @@ TEST_P(GlRendererTest, FadesByHeightShadowsThePlayerAndShowsParticles) {
     SceneObject& runner = AddShape(MeshDesc::Capsule(0.8f, 1.6f), {1, 0, 0}, Paint({1, 1, 0, 1}));
     runner.GetComponent<Renderer>()->SetMesh(MeshDesc::Capsule(0.8f, 1.6f).At({0, 2.5f, 0}));
     runner.SetTag("Player");
+    // And one at the ground's far edge, whose shadow must not hang over it into the sky.
+    SceneObject& edgeRunner =
+        AddShape(MeshDesc::Capsule(1.6f, 1.6f).At({0, 2.5f, 0}), {4, 0, 2.9f}, Paint({1, 1, 0, 1}));
+    edgeRunner.SetTag("Player");
     // A cloud of big white particles hanging at the right.
     SceneObject& puff = engine.CreateObject("Puff");
     puff.transform().SetPosition({2.5f, 3, 2});
@@ -203,6 +209,8 @@ TEST_P(GlRendererTest, FadesByHeightShadowsThePlayerAndShowsParticles) {
     EXPECT_GT(low.b, low.r + 60) << "blue below it";
     const Rgb shaded = AtWorld({1, 0, 0}), open = AtWorld({-1, 0, 1});
     EXPECT_LT(shaded.r + 40, open.r) << "the ground under the runner is darker";
+    const Rgb pastEdge = AtWorld({4, 0, 3.3f}), sky = AtWorld({-0.5f, 0, 3.3f});
+    EXPECT_NEAR(pastEdge.r, sky.r, 6) << "past the edge the sky shows as it is";
     const Rgb puffCentre = AtWorld({2.5f, 3, 2});
     EXPECT_GT(puffCentre.r + puffCentre.g + puffCentre.b, 3 * 235) << "the particles show white";
 }

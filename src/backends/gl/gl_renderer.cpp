@@ -51,7 +51,7 @@ struct GlRenderer::Impl {
 
     bool CheckContext(std::string& error);
     bool Build(const GlConfig& config, std::string& error);
-    void BeginFrame(const RenderView& view);
+    void BeginFrame(const RenderView& view, bool clearColor);
     void DrawSky(const RenderView& view);
 };
 
@@ -94,7 +94,7 @@ bool GlRenderer::Impl::Build(const GlConfig& config, std::string& error) {
     return true;
 }
 
-void GlRenderer::Impl::BeginFrame(const RenderView& view) {
+void GlRenderer::Impl::BeginFrame(const RenderView& view, bool clearColor) {
     stats = {};
     width = view.width;
     height = view.height;
@@ -106,23 +106,27 @@ void GlRenderer::Impl::BeginFrame(const RenderView& view) {
     const Color fog = view.settings.fogColor;
     gl.ClearColor(fog.r, fog.g, fog.b, 1);
     gl.ClearDepthf(1);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.Clear(clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.CullFace(GL_BACK);
     gl.FrontFace(GL_CW);
 }
 
-// After the opaque world, at the far plane: only the pixels nothing covered pay for it.
+// First, over the whole screen, in place of the colour clear: without a depth test this costs a
+// software rasteriser less than testing the sky's pixels against the world's depth after it.
 void GlRenderer::Impl::DrawSky(const RenderView& view) {
+    gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_BLEND);
     gl.DepthMask(GL_FALSE);
     gl.UseProgram(sky.id());
     SetViewUniforms(gl, sky, view);
     gl.BindVertexArray(emptyArray->id());
-    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (shaders::kSkyBands + 1));
     ++stats.drawCalls;
-    ++stats.triangles;
+    stats.triangles += 2 * shaders::kSkyBands;
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthMask(GL_TRUE);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const GlConfig& config, std::string& error) {
@@ -139,7 +143,8 @@ void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHei
     Impl& r = *impl_;
     const GlApi& gl = r.gl;
     const RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
-    r.BeginFrame(view);
+    r.BeginFrame(view, /*clearColor=*/false);
+    r.DrawSky(view);
     r.world->Collect(engine, view);
 
     gl.Enable(GL_CULL_FACE);
@@ -154,9 +159,6 @@ void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHei
     if (view.hasCamera) r.soft->DrawShadows(engine, view, r.stats);
     gl.Disable(GL_POLYGON_OFFSET_FILL);
 
-    r.DrawSky(view);
-
-    gl.Enable(GL_BLEND);
     gl.Enable(GL_CULL_FACE);
     r.world->DrawTranslucent(view, r.stats);
     gl.Disable(GL_CULL_FACE);
@@ -213,7 +215,7 @@ void GlRenderer::RenderFloor(Engine& engine, int framebufferWidth, int framebuff
         r.floorFrame != Time::frameCount())
         PrepareFloor(engine);
     const RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
-    r.BeginFrame(view);
+    r.BeginFrame(view, /*clearColor=*/true);
     r.gl.Enable(GL_CULL_FACE);
     r.floor->Draw(r.stats);
     r.gl.Disable(GL_CULL_FACE);

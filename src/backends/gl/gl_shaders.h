@@ -7,18 +7,21 @@
 namespace vorla::shaders {
 
 // The sky's colour at a height of the screen (0 bottom, 1 top); fog fades towards it, half way to
-// the scene's fog colour, so far objects melt into the sky behind them.
+// the scene's fog colour, so far objects melt into the sky behind them. Both are worked out per
+// vertex: a software rasteriser pays for every instruction of a fragment shader on every pixel.
 #define VORLA_GLSL_SKY                                                                    \
     "uniform vec3 uSkyTop;\n"                                                             \
     "uniform vec3 uSkyBottom;\n"                                                          \
     "uniform vec3 uFogColor;\n"                                                           \
-    "uniform float uInvHeight;\n"                                                         \
     "vec3 SkyAt(float y) { return mix(uSkyBottom, uSkyTop, smoothstep(0.0, 1.0, y)); }\n" \
-    "vec3 FogTarget() { return mix(uFogColor, SkyAt(gl_FragCoord.y * uInvHeight), 0.5); }\n"
+    "vec3 FogTarget(vec4 clip) {\n"                                                       \
+    "    float y = clamp(clip.y / max(clip.w, 1e-4) * 0.5 + 0.5, 0.0, 1.0);\n"            \
+    "    return mix(uFogColor, SkyAt(y), 0.5);\n"                                         \
+    "}\n"
 
 // Instanced lit meshes. Per instance: the world matrix, the colour, the colour at the bottom of a
 // height fade (alpha 1 when the fade is on) and x = metallic, y = fade start height, z = fade end.
-inline constexpr const char* kLitVertex = R"(
+inline constexpr const char* kLitVertex = VORLA_GLSL_SKY R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
@@ -33,15 +36,13 @@ uniform vec3 uEye;
 uniform vec3 uLightDir[2];
 uniform vec3 uLightColor[2];
 uniform vec3 uAmbient;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyBottom;
 uniform vec2 uFog;
 out vec3 vLight;
 out vec3 vSpecular;
 flat out vec4 vTop;
 flat out vec3 vBottom;
 out float vFade;
-out float vFog;
+out vec4 vFog;  // rgb: the colour fog fades to here, a: how far
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -65,18 +66,19 @@ void main() {
     vBottom = aBottom.rgb;
     float span = aParams.z - aParams.y;
     vFade = (aBottom.a > 0.5 && abs(span) > 1e-4) ? (world.y - aParams.y) / span : 0.0;
-    vFog = clamp((distance(uEye, world.xyz) - uFog.x) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
     gl_Position = uViewProj * world;
+    float fog = clamp((distance(uEye, world.xyz) - uFog.x) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    vFog = vec4(FogTarget(gl_Position), fog);
 }
 )";
 
-inline constexpr const char* kLitFragment = VORLA_GLSL_SKY R"(
+inline constexpr const char* kLitFragment = R"(
 in vec3 vLight;
 in vec3 vSpecular;
 flat in vec4 vTop;
 flat in vec3 vBottom;
 in float vFade;
-in float vFog;
+in vec4 vFog;
 out vec4 oColor;
 void main() {
     vec3 base = mix(vTop.rgb, vBottom, clamp(vFade, 0.0, 1.0));
@@ -84,21 +86,26 @@ void main() {
     // Past full brightness, scale the colour down whole rather than clip a channel: a sunlit green
     // stays green instead of turning yellow.
     lit /= max(max(max(lit.r, lit.g), lit.b), 1.0);
-    oColor = vec4(mix(lit, FogTarget(), vFog), vTop.a);
+    oColor = vec4(mix(lit, vFog.rgb, vFog.a), vTop.a);
 }
 )";
 
-// The sky: one triangle over the whole screen at the far plane, drawn where nothing else was.
-inline constexpr const char* kSkyVertex = R"(
+// The sky: a strip of bands over the whole screen, its gradient worked out at the bands' edges.
+inline constexpr int kSkyBands = 16;
+inline constexpr const char* kSkyVertex = VORLA_GLSL_SKY R"(
+const float kBands = 16.0;  // kSkyBands
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(p, 1.0, 1.0);
+    float y = float(gl_VertexID / 2) / kBands;
+    vColor = SkyAt(y);
+    gl_Position = vec4((gl_VertexID % 2 == 0) ? -1.0 : 1.0, y * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
-inline constexpr const char* kSkyFragment = VORLA_GLSL_SKY R"(
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vColor;
 out vec4 oColor;
-void main() { oColor = vec4(SkyAt(gl_FragCoord.y * uInvHeight), 1.0); }
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 // Soft round quads in the world: particles and the blob shadow. uv runs from -1 to 1 across the
@@ -158,7 +165,21 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(
+inline constexpr const char* kUiShapeFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vShape;
+out vec4 oColor;
+void main() {
+    vec2 q = abs(vUv) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float a = clamp(0.5 - d, 0.0, 1.0);
+    if (vShape.w > 0.0) a *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
+    oColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+inline constexpr const char* kUiGlyphFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vShape;
@@ -166,18 +187,7 @@ flat in float vMode;
 uniform sampler2D uAtlas;
 uniform vec2 uAtlasSize;
 out vec4 oColor;
-float RoundRect(vec2 p, vec2 halfSize, float r) {
-    vec2 q = abs(p) - halfSize + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
 void main() {
-    if (vMode < 0.5) {
-        float d = RoundRect(vUv, vShape.xy, vShape.z);
-        float a = clamp(0.5 - d, 0.0, 1.0);
-        if (vShape.w > 0.0) a *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
-        oColor = vec4(vColor.rgb, vColor.a * a);
-        return;
-    }
     float d = (texture(uAtlas, vUv / uAtlasSize).r - vShape.y) * vShape.x;
     float fill = vColor.a * clamp(d + 0.5, 0.0, 1.0);
     if (vMode < 1.5) {

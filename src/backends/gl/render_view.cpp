@@ -69,7 +69,6 @@ void SetViewUniforms(const GlApi& gl, const GlProgram& program, const RenderView
     gl.Uniform3f(program.Uniform("uSkyTop"), s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
     gl.Uniform3f(program.Uniform("uSkyBottom"), s.skyBottomColor.r, s.skyBottomColor.g, s.skyBottomColor.b);
     gl.Uniform3f(program.Uniform("uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
-    gl.Uniform1f(program.Uniform("uInvHeight"), view.height > 0 ? 1.0f / static_cast<float>(view.height) : 0);
     float towards[3 * RenderView::kMaxLights], colors[3 * RenderView::kMaxLights];
     for (int i = 0; i < RenderView::kMaxLights; ++i)
         for (int k = 0; k < 3; ++k) {

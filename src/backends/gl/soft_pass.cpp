@@ -41,11 +41,18 @@ float FootprintRadius(const SceneObject& runner, std::vector<Renderer*>& rendere
     return radius > 0 ? Clamp(radius, 0.25f, 2.0f) : 0.5f;
 }
 
+// The top a shadow lies on: its height, and its extent in x and z, beyond which the shadow falls off.
+struct Surface {
+    float y;
+    float x0 = -1e30f, x1 = 1e30f, z0 = -1e30f, z1 = 1e30f;
+};
+
 // The ray meets colliders, and what shows may stand a little proud of them (grass on a block): the
 // shadow goes on the highest top, just above the hit, of what the hit object shows there.
-float VisibleTop(const SceneObject& hitObject, Vec3 point, std::vector<Renderer*>& renderers) {
-    constexpr float kReach = 0.3f;
-    float top = point.y;
+Surface SurfaceUnder(const SceneObject& hitObject, Vec3 point, std::vector<Renderer*>& renderers) {
+    constexpr float kReach = 0.3f, kSlack = 1e-3f;
+    Surface surface{point.y};
+    bool found = false;
     renderers.clear();
     hitObject.GetComponentsInChildren(renderers, /*includeInactive=*/false);
     for (const Renderer* r : renderers) {
@@ -53,9 +60,11 @@ float VisibleTop(const SceneObject& hitObject, Vec3 point, std::vector<Renderer*
         const Bounds b = r->bounds();
         const Vec3 lo = b.min(), hi = b.max();
         if (point.x < lo.x || point.x > hi.x || point.z < lo.z || point.z > hi.z) continue;
-        if (hi.y > top && hi.y <= point.y + kReach) top = hi.y;
+        if (hi.y < point.y - kSlack || hi.y > point.y + kReach || (found && hi.y <= surface.y)) continue;
+        surface = {hi.y, lo.x, hi.x, lo.z, hi.z};
+        found = true;
     }
-    return top;
+    return surface;
 }
 
 }  // namespace
@@ -102,12 +111,22 @@ void SoftPass::AddShadow(Engine& engine, const SceneObject& runner) {
     const float strength = 1.0f - height / kShadowFadeHeight;
     if (strength <= 0) return;
     const float radius = FootprintRadius(runner, renderers_) * (1.0f + 0.06f * height);
+    const Color color{0.05f, 0.05f, 0.1f, kShadowAlpha * strength};
     const Vec3 n = Normalize(hit.normal);
-    const Vec3 side = Normalize(Cross(n, std::fabs(n.x) < 0.9f ? Vec3::Right() : Vec3::Forward()));
-    const Vec3 across = Cross(side, n);
-    Vec3 at = hit.point;
-    if (hit.sceneObject) at.y = VisibleTop(*hit.sceneObject, hit.point, renderers_);
-    AddQuad(at + n * 0.02f, side * radius, across * radius, {0.05f, 0.05f, 0.1f, kShadowAlpha * strength});
+    if (n.y < 0.95f || !hit.sceneObject) {
+        const Vec3 side = Normalize(Cross(n, std::fabs(n.x) < 0.9f ? Vec3::Right() : Vec3::Forward()));
+        AddQuad(hit.point + n * 0.02f, side * radius, Cross(side, n) * radius, color);
+        return;
+    }
+    // On a top, the disc is cut at its edges rather than hang over them into the sky.
+    const Surface top = SurfaceUnder(*hit.sceneObject, hit.point, renderers_);
+    const Vec3 c = hit.point;
+    const float x0 = std::fmax(c.x - radius, top.x0), x1 = std::fmin(c.x + radius, top.x1);
+    const float z0 = std::fmax(c.z - radius, top.z0), z1 = std::fmin(c.z + radius, top.z1);
+    if (x0 >= x1 || z0 >= z1) return;
+    const float y = top.y + 0.02f;
+    const Vec3 corners[4] = {{x0, y, z0}, {x1, y, z0}, {x0, y, z1}, {x1, y, z1}};
+    for (const Vec3& p : corners) AddVertex(p, (p.x - c.x) / radius, (p.z - c.z) / radius, color);
 }
 
 void SoftPass::DrawParticles(Engine& engine, const RenderView& view, FrameStats& stats) {
@@ -125,12 +144,14 @@ void SoftPass::DrawParticles(Engine& engine, const RenderView& view, FrameStats&
 }
 
 void SoftPass::AddQuad(Vec3 center, Vec3 ax, Vec3 ay, Color color) {
-    const std::uint8_t rgba[4] = {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
     for (int corner = 0; corner < 4; ++corner) {
         const float u = (corner & 1) ? 1.0f : -1.0f, v = (corner & 2) ? 1.0f : -1.0f;
-        const Vec3 p = center + ax * u + ay * v;
-        staging_.push_back({p.x, p.y, p.z, u, v, {rgba[0], rgba[1], rgba[2], rgba[3]}});
+        AddVertex(center + ax * u + ay * v, u, v, color);
     }
+}
+
+void SoftPass::AddVertex(Vec3 p, float u, float v, Color color) {
+    staging_.push_back({p.x, p.y, p.z, u, v, {Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)}});
 }
 
 void SoftPass::Flush(const RenderView& view, float softness, FrameStats& stats) {
@@ -142,13 +163,9 @@ void SoftPass::Flush(const RenderView& view, float softness, FrameStats& stats) 
     gl_.BindVertexArray(vao_.id());
     quads_.Bind(quads);
     gl_.BindBuffer(GL_ARRAY_BUFFER, vertices_.id());
-    if (staging_.size() > capacity_) {
-        capacity_ = staging_.size() * 2;
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr,
-                       GL_DYNAMIC_DRAW);
-    }
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(Vertex)),
-                      staging_.data());
+    // New storage each time: the draws still queued keep theirs, so nothing waits for them.
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Vertex)),
+                   staging_.data(), GL_STREAM_DRAW);
     gl_.DrawElements(GL_TRIANGLES, QuadIndices::Count(quads), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += static_cast<std::int64_t>(quads * 2);

@@ -37,6 +37,8 @@ private:
     void AddShadow(Engine& engine, const SceneObject& runner);
     // A quad centred on `center` spanning `ax` and `ay` either way.
     void AddQuad(Vec3 center, Vec3 ax, Vec3 ay, Color color);
+    // Quads are four vertices: bottom left, bottom right, top left, top right.
+    void AddVertex(Vec3 p, float u, float v, Color color);
     void Flush(const RenderView& view, float softness, FrameStats& stats);
 
     const GlApi& gl_;
@@ -44,7 +46,6 @@ private:
     QuadIndices& quads_;
     GlVertexArray vao_;
     GlBuffer vertices_;
-    std::size_t capacity_ = 0;
     std::vector<Vertex> staging_;
     std::vector<const SceneObject*> runners_;
     std::vector<Renderer*> renderers_;

@@ -48,15 +48,19 @@ bool UnderControl(const SceneObject& object) {
 
 std::unique_ptr<UiPass> UiPass::Create(const GlApi& gl, GlslDialect dialect, QuadIndices& quads,
                                        FontAtlas& atlas, std::string& error) {
-    GlProgram program =
-        GlProgram::Build(gl, dialect, "interface", shaders::kUiVertex, shaders::kUiFragment, error);
-    if (!program.valid()) return nullptr;
-    return std::unique_ptr<UiPass>(new UiPass(gl, std::move(program), quads, atlas));
+    GlProgram shapes = GlProgram::Build(gl, dialect, "interface shapes", shaders::kUiVertex,
+                                        shaders::kUiShapeFragment, error);
+    if (!shapes.valid()) return nullptr;
+    GlProgram glyphs =
+        GlProgram::Build(gl, dialect, "interface text", shaders::kUiVertex, shaders::kUiGlyphFragment, error);
+    if (!glyphs.valid()) return nullptr;
+    return std::unique_ptr<UiPass>(new UiPass(gl, std::move(shapes), std::move(glyphs), quads, atlas));
 }
 
-UiPass::UiPass(const GlApi& gl, GlProgram program, QuadIndices& quads, FontAtlas& atlas)
+UiPass::UiPass(const GlApi& gl, GlProgram shapes, GlProgram glyphs, QuadIndices& quads, FontAtlas& atlas)
     : gl_(gl),
-      program_(std::move(program)),
+      shapes_(std::move(shapes)),
+      glyphs_(std::move(glyphs)),
       quads_(quads),
       atlas_(atlas),
       vao_(gl),
@@ -83,13 +87,15 @@ void UiPass::Draw(Engine& engine, int framebufferWidth, int framebufferHeight, F
     const int sw = Input::screenWidth(), sh = Input::screenHeight();
     toFramebuffer_[0] = sw > 0 ? static_cast<float>(framebufferWidth) / static_cast<float>(sw) : 1.0f;
     toFramebuffer_[1] = sh > 0 ? static_cast<float>(framebufferHeight) / static_cast<float>(sh) : 1.0f;
-    staging_.clear();
+    runCount_ = 0;
     clipSet_ = false;
     stats_ = &stats;
-    gl_.UseProgram(program_.id());
-    gl_.Uniform2f(program_.Uniform("uViewport"), static_cast<float>(framebufferWidth),
-                  static_cast<float>(framebufferHeight));
-    gl_.Uniform1i(program_.Uniform("uAtlas"), 0);
+    const auto width = static_cast<float>(framebufferWidth), height = static_cast<float>(framebufferHeight);
+    for (const GlProgram* program : {&shapes_, &glyphs_}) {
+        gl_.UseProgram(program->id());
+        gl_.Uniform2f(program->Uniform("uViewport"), width, height);
+    }
+    gl_.Uniform1i(glyphs_.Uniform("uAtlas"), 0);
     gl_.Enable(GL_SCISSOR_TEST);
     engine.ui().ForEachShown([&](const Canvas& canvas, SceneObject& object, const UiPlacement& placement) {
         Visit(engine, canvas, object, placement);
@@ -218,13 +224,14 @@ void UiPass::AddQuad(const UiRect& r, const float uv[4], Color color, const floa
     v.rgba[3] = Byte(color.a);
     for (int i = 0; i < 4; ++i) v.shape[i] = shape[i];
     v.mode = mode;
+    std::vector<Vertex>& out = RunFor(mode < 0.5f ? Kind::Shape : Kind::Glyph, r).vertices;
     for (int corner = 0; corner < 4; ++corner) {
         const bool right = corner & 1, top = corner & 2;
         v.x = right ? r.x + r.width : r.x;
         v.y = top ? r.y + r.height : r.y;
         v.u = right ? uv[2] : uv[0];
         v.v = top ? uv[3] : uv[1];
-        staging_.push_back(v);
+        out.push_back(v);
     }
 }
 
@@ -235,30 +242,60 @@ void UiPass::SetClip(const UiRect& clip, FrameStats& stats) {
     clipSet_ = true;
 }
 
+UiPass::Run& UiPass::RunFor(Kind kind, const UiRect& r) {
+    const auto grow = [](Run& run, const UiRect& q) -> Run& {
+        const Vec2 lo{std::fmin(run.bounds.x, q.x), std::fmin(run.bounds.y, q.y)};
+        const Vec2 hi{std::fmax(run.bounds.x + run.bounds.width, q.x + q.width),
+                      std::fmax(run.bounds.y + run.bounds.height, q.y + q.height)};
+        run.bounds = UiRect::FromCorners(lo, hi);
+        return run;
+    };
+    if (runCount_ > 0 && runs_[runCount_ - 1].kind == kind) return grow(runs_[runCount_ - 1], r);
+    // Drawn before the last run instead of after it changes nothing where the two do not overlap.
+    if (runCount_ > 1 && runs_[runCount_ - 2].kind == kind && !runs_[runCount_ - 1].bounds.Overlaps(r))
+        return grow(runs_[runCount_ - 2], r);
+    if (runCount_ == runs_.size()) runs_.emplace_back();
+    Run& run = runs_[runCount_++];
+    run.kind = kind;
+    run.bounds = r;
+    run.vertices.clear();
+    return run;
+}
+
 void UiPass::Flush(FrameStats& stats) {
-    if (staging_.empty()) return;
+    if (runCount_ == 0) return;
+    staging_.clear();
+    for (std::size_t i = 0; i < runCount_; ++i)
+        staging_.insert(staging_.end(), runs_[i].vertices.begin(), runs_[i].vertices.end());
     UploadAtlas();
     const auto x0 = static_cast<GLint>(std::floor(clip_.x)), y0 = static_cast<GLint>(std::floor(clip_.y));
     const auto x1 = static_cast<GLint>(std::ceil(clip_.x + clip_.width));
     const auto y1 = static_cast<GLint>(std::ceil(clip_.y + clip_.height));
     gl_.Scissor(x0, y0, x1 - x0, y1 - y0);
-    gl_.Uniform2f(program_.Uniform("uAtlasSize"), static_cast<float>(atlas_.width()),
-                  static_cast<float>(atlas_.height()));
-    const std::size_t quads = staging_.size() / 4;
     gl_.BindVertexArray(vao_.id());
-    quads_.Bind(quads);
+    quads_.Bind(staging_.size() / 4);
     gl_.BindBuffer(GL_ARRAY_BUFFER, vertices_.id());
-    if (staging_.size() > capacity_) {
-        capacity_ = staging_.size() * 2;
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr,
-                       GL_DYNAMIC_DRAW);
+    // New storage each time: the draws still queued keep theirs, so nothing waits for them.
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Vertex)),
+                   staging_.data(), GL_STREAM_DRAW);
+    std::size_t firstQuad = 0;
+    for (std::size_t i = 0; i < runCount_; ++i) {
+        const Run& run = runs_[i];
+        const std::size_t quads = run.vertices.size() / 4;
+        if (quads == 0) continue;
+        const GlProgram& program = run.kind == Kind::Shape ? shapes_ : glyphs_;
+        gl_.UseProgram(program.id());
+        if (run.kind == Kind::Glyph)
+            gl_.Uniform2f(program.Uniform("uAtlasSize"), static_cast<float>(atlas_.width()),
+                          static_cast<float>(atlas_.height()));
+        const auto offset = static_cast<std::size_t>(QuadIndices::Count(firstQuad)) * sizeof(std::uint32_t);
+        gl_.DrawElements(GL_TRIANGLES, QuadIndices::Count(quads), GL_UNSIGNED_INT,
+                         reinterpret_cast<const void*>(offset));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<std::int64_t>(quads * 2);
+        firstQuad += quads;
     }
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(Vertex)),
-                      staging_.data());
-    gl_.DrawElements(GL_TRIANGLES, QuadIndices::Count(quads), GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    stats.triangles += static_cast<std::int64_t>(quads * 2);
-    staging_.clear();
+    runCount_ = 0;
 }
 
 void UiPass::UploadAtlas() {

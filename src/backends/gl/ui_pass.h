@@ -1,6 +1,9 @@
 // The interface over the 3D view: every shown image, panel and label of every canvas, in the draw
-// order of the UI world, as quads of one shader (rounded rects and distance-field glyphs), in one
-// draw per run of canvases that share a clip rect.
+// order of the UI world, as quads: rounded rects by one shader and distance-field glyphs by another,
+// so the shapes, which cover the most pixels, never pay for a texture fetch. Quads gather in runs of
+// one kind; a quad that overlaps nothing of the run after it joins the run before, so a list of
+// buttons with their labels costs two draws, not two per button. A change of clip rect (another
+// canvas) starts new runs.
 #pragma once
 
 #include <cstdint>
@@ -46,12 +49,18 @@ private:
         std::vector<GlyphQuad> quads;
         std::uint64_t usedIn = 0;
     };
+    enum class Kind { Shape, Glyph };
+    struct Run {
+        Kind kind = Kind::Shape;
+        UiRect bounds;  // of its quads
+        std::vector<Vertex> vertices;
+    };
     struct Placed {
         UiRect rect;       // framebuffer pixels
         float unitPixels;  // framebuffer pixels per canvas unit, the object's own scale included
     };
 
-    UiPass(const GlApi& gl, GlProgram program, QuadIndices& quads, FontAtlas& atlas);
+    UiPass(const GlApi& gl, GlProgram shapes, GlProgram glyphs, QuadIndices& quads, FontAtlas& atlas);
     void Visit(Engine& engine, const Canvas& canvas, SceneObject& object, const UiPlacement& placement);
     void DrawImage(const Image& image, const Placed& at, Color tint, float cornerUnits);
     void DrawLabel(const Label& label, const Placed& at, Color tint, bool bold);
@@ -59,21 +68,24 @@ private:
     void AddText(const std::vector<GlyphQuad>& quads, float dx, float dy, float pixelSize, Color color);
     void AddRoundRect(const UiRect& r, Color color, float radius, float ring = 0);
     void AddQuad(const UiRect& r, const float uv[4], Color color, const float shape[4], float mode);
+    Run& RunFor(Kind kind, const UiRect& r);
     void SetClip(const UiRect& clip, FrameStats& stats);
     void Flush(FrameStats& stats);
     void UploadAtlas();
     void Prune();
 
     const GlApi& gl_;
-    GlProgram program_;
+    GlProgram shapes_;
+    GlProgram glyphs_;
     QuadIndices& quads_;
     FontAtlas& atlas_;
     TextLayout layout_;
     GlVertexArray vao_;
     GlBuffer vertices_;
-    std::size_t capacity_ = 0;
     GlTexture texture_;
     int textureHeight_ = 0;
+    std::vector<Run> runs_;  // the first runCount_ are in use; the rest keep their memory
+    std::size_t runCount_ = 0;
     std::vector<Vertex> staging_;
     std::unordered_map<const Label*, CachedText> texts_;
     std::vector<GlyphQuad> symbolQuads_;

@@ -107,13 +107,9 @@ void WorldPass::Upload() {
         }
     if (staging_.empty()) return;
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.id());
-    if (staging_.size() > instanceCapacity_) {
-        instanceCapacity_ = staging_.size() * 3 / 2 + 64;
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)),
-                       nullptr, GL_DYNAMIC_DRAW);
-    }
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(MeshInstance)),
-                      staging_.data());
+    // New storage each time: the draws still queued keep theirs, so nothing waits for them.
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(MeshInstance)),
+                   staging_.data(), GL_STREAM_DRAW);
 }
 
 void WorldPass::DrawOpaque(const RenderView& view, FrameStats& stats) { Draw(view, false, stats); }

@@ -60,7 +60,6 @@ private:
     GlProgram program_;
     MeshCache meshes_;
     GlBuffer instanceBuffer_;
-    std::size_t instanceCapacity_ = 0;
     std::vector<Batch> batches_;  // the first batchCount_ are this frame's; the rest keep their memory
     int batchCount_ = 0;
     std::vector<MeshInstance> staging_;
