@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,8 @@ protected:
         std::string cmd =
             "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ALSOFT_DRIVERS=null ";
         if (display)
-            cmd += "xvfb-run -a -s '-screen 0 720x1280x24' ";
+            // Tests run side by side: each starts its search for a free display number elsewhere.
+            cmd += "xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 720x1280x24' ";
         else
             cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + cmd;
         cmd += std::string(VORLA_PATH) + " --data-dir '" + (dir_ / "data").string() + "' " + args +
