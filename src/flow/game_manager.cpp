@@ -22,11 +22,7 @@
 
 namespace vorla {
 
-Event<GameState, GameState> GameManager::GameStateChanged = [] {
-    Event<GameState, GameState> event;
-    event.Subscribe(&NoOpListener<GameState, GameState>);
-    return event;
-}();
+Event<GameState, GameState> GameManager::GameStateChanged = EventWithNoOpListener<GameState, GameState>();
 
 namespace {
 

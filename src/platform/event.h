@@ -99,4 +99,12 @@ private:
 template <class... Args>
 void NoOpListener(Args...) {}
 
+// An event that starts with the do-nothing listener, for static initialisers.
+template <class... Args>
+Event<Args...> EventWithNoOpListener() {
+    Event<Args...> event;
+    event.Subscribe(&NoOpListener<Args...>);
+    return event;
+}
+
 }  // namespace vorla

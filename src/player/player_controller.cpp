@@ -41,11 +41,7 @@ void SetShown(SceneObject* model, bool shown) {
 
 }  // namespace
 
-Event<> PlayerController::PlayerDied = [] {
-    Event<> event;
-    event.Subscribe(&NoOpListener<>);
-    return event;
-}();
+Event<> PlayerController::PlayerDied = EventWithNoOpListener<>();
 
 void PlayerController::VisitReferences(const ReferenceMap& map) {
     map(gameManager);

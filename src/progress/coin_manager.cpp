@@ -5,17 +5,7 @@
 
 namespace vorla {
 
-namespace {
-
-Event<int> WithNoOpListener() {
-    Event<int> event;
-    event.Subscribe(&NoOpListener<int>);
-    return event;
-}
-
-}  // namespace
-
-Event<int> CoinManager::CoinsUpdated = WithNoOpListener();
+Event<int> CoinManager::CoinsUpdated = EventWithNoOpListener<int>();
 
 void CoinManager::OnCreate() { KeepFirstInstance(Instance, *this); }
 

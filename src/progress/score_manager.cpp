@@ -5,18 +5,8 @@
 
 namespace vorla {
 
-namespace {
-
-Event<int> WithNoOpListener() {
-    Event<int> event;
-    event.Subscribe(&NoOpListener<int>);
-    return event;
-}
-
-}  // namespace
-
-Event<int> ScoreManager::ScoreUpdated = WithNoOpListener();
-Event<int> ScoreManager::HighscoreUpdated = WithNoOpListener();
+Event<int> ScoreManager::ScoreUpdated = EventWithNoOpListener<int>();
+Event<int> ScoreManager::HighscoreUpdated = EventWithNoOpListener<int>();
 
 void ScoreManager::OnCreate() { KeepFirstInstance(Instance, *this); }
 

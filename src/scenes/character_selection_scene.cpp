@@ -43,13 +43,6 @@ const ButtonTexts& TextsForDevice() {
     return SystemLanguage::Current().language == Language::Spanish ? kSpanish : kEnglish;
 }
 
-Quat LookFrom(Vec3 eye, Vec3 target) {
-    const Vec3 d = target - eye;
-    const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
-    const float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRadToDeg;
-    return Quat::Euler({pitch, yaw, 0});
-}
-
 void AddStage(Engine& engine) {
     RenderSettings& sky = engine.render().settings();
     sky.skyTopColor = {0.22f, 0.3f, 0.75f, 1};
@@ -57,14 +50,7 @@ void AddStage(Engine& engine) {
     sky.fogColor = {0.72f, 0.6f, 0.92f, 1};
     sky.ambientColor = {0.55f, 0.55f, 0.65f, 1};
 
-    SceneObject& cameraObject = engine.CreateObject("Main Camera");
-    cameraObject.SetTag("MainCamera");
-    cameraObject.transform().SetPosition(kCameraPosition);
-    cameraObject.transform().SetRotation(LookFrom(kCameraPosition, kCameraTarget));
-    Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.fieldOfView = kCameraFieldOfView;
-    camera.farClipPlane = 100;
-    camera.backgroundColor = sky.skyBottomColor;
+    AddLookingCamera(engine, kCameraPosition, kCameraTarget, kCameraFieldOfView);
 
     // From behind the camera's left shoulder, so the faces turned to it are lit.
     SceneObject& sun = engine.CreateObject("Sun");

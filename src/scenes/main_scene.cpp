@@ -44,13 +44,6 @@ constexpr float kStandHeight = 0.6f;
 constexpr Vec3 kRunnerSpot{0, kStandHeight, 0};
 constexpr int kMenuFrameRate = 60;
 
-Quat LookFrom(Vec3 eye, Vec3 target) {
-    const Vec3 d = target - eye;
-    const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
-    const float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRadToDeg;
-    return Quat::Euler({pitch, yaw, 0});
-}
-
 void AddStage(Engine& engine) {
     RenderSettings& sky = engine.render().settings();
     sky.skyTopColor = {0.3f, 0.45f, 0.95f, 1};
@@ -58,14 +51,7 @@ void AddStage(Engine& engine) {
     sky.fogColor = {0.9f, 0.75f, 0.85f, 1};
     sky.ambientColor = {0.55f, 0.55f, 0.62f, 1};
 
-    SceneObject& cameraObject = engine.CreateObject("Main Camera");
-    cameraObject.SetTag("MainCamera");
-    cameraObject.transform().SetPosition(kCameraPosition);
-    cameraObject.transform().SetRotation(LookFrom(kCameraPosition, kCameraTarget));
-    Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.fieldOfView = kCameraFieldOfView;
-    camera.farClipPlane = 100;
-    camera.backgroundColor = sky.skyBottomColor;
+    AddLookingCamera(engine, kCameraPosition, kCameraTarget, kCameraFieldOfView);
 
     SceneObject& sun = engine.CreateObject("Sun");
     sun.transform().SetEulerAngles({50, 200, 0});

@@ -1,9 +1,12 @@
 #include "scenes/scene_kit.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/material.h"
+#include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 
 namespace vorla {
@@ -48,6 +51,21 @@ SphereCollider& AddSphere(SceneObject& object, float radius, Vec3 center, bool t
 Color Shade(Color c, float amount) {
     const auto blend = [amount](float v) { return amount >= 0 ? v + (1 - v) * amount : v * (1 + amount); };
     return {blend(c.r), blend(c.g), blend(c.b), c.a};
+}
+
+Camera& AddLookingCamera(Engine& engine, Vec3 position, Vec3 target, float fieldOfView) {
+    const Vec3 d = target - position;
+    const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
+    const float pitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRadToDeg;
+    SceneObject& object = engine.CreateObject("Main Camera");
+    object.SetTag("MainCamera");
+    object.transform().SetPosition(position);
+    object.transform().SetRotation(Quat::Euler({pitch, yaw, 0}));
+    Camera& camera = object.AddComponent<Camera>();
+    camera.fieldOfView = fieldOfView;
+    camera.farClipPlane = 100;
+    camera.backgroundColor = engine.render().settings().skyBottomColor;
+    return camera;
 }
 
 }  // namespace vorla

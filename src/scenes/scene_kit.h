@@ -2,6 +2,8 @@
 // colliders, each a line in a builder.
 #pragma once
 
+#include "platform/render/camera.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,5 +40,8 @@ SphereCollider& AddSphere(SceneObject& object, float radius, Vec3 center, bool t
 
 // A colour made lighter (amount > 0) or darker (amount < 0), for a second tone of one theme colour.
 Color Shade(Color c, float amount);
+
+// A camera tagged "MainCamera" at `position` looking at `target`, its background the sky's bottom.
+Camera& AddLookingCamera(Engine& engine, Vec3 position, Vec3 target, float fieldOfView);
 
 }  // namespace vorla
