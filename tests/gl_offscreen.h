@@ -61,8 +61,7 @@ public:
                                EGL_NONE};
         const EGLint gles[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
         self->context_ = eglCreateContext(self->display_, config, EGL_NO_CONTEXT, es ? gles : core);
-        if (self->context_ == EGL_NO_CONTEXT ||
-            !eglMakeCurrent(self->display_, self->surface_, self->surface_, self->context_)) {
+        if (self->context_ == EGL_NO_CONTEXT || !self->MakeCurrent()) {
             why = es ? "no OpenGL ES 3.0 context" : "no OpenGL 3.3 core context";
             return nullptr;
         }
@@ -80,6 +79,20 @@ public:
     GlOffscreen& operator=(const GlOffscreen&) = delete;
 
     static GlProc Loader(const char* name) { return eglGetProcAddress(name); }
+
+    // One context of each flavour for the whole test program, made current: making and dropping one
+    // per test is slower, and leaves Mesa's unloaded modules for LeakSanitizer to trip over at exit.
+    static GlOffscreen* Shared(GlFlavour flavour, int width, int height, std::string& why) {
+        static std::unique_ptr<GlOffscreen> contexts[2];
+        static std::string reasons[2];
+        const int i = flavour == GlFlavour::Es30 ? 1 : 0;
+        if (!contexts[i] && reasons[i].empty()) contexts[i] = Create(flavour, width, height, reasons[i]);
+        why = reasons[i];
+        if (contexts[i]) contexts[i]->MakeCurrent();
+        return contexts[i].get();
+    }
+
+    bool MakeCurrent() const { return eglMakeCurrent(display_, surface_, surface_, context_); }
 
 private:
     GlOffscreen() = default;

@@ -26,6 +26,12 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_transform.h"
 
+// Mesa loads its drivers with dlopen, and the LeakSanitizer of this toolchain misreads the
+// thread-local blocks that leaves and stops the program at exit; without reading thread-local memory,
+// it takes one block of the loader's own for a leak. Everything the renderer allocates is still checked.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:add_to_global_resize\n"; }
+
 namespace vorla {
 namespace {
 
@@ -44,8 +50,7 @@ protected:
     void SetUp() override {
         Input::SetScreen(kWidth, kHeight, 160);
         std::string why;
-        context_ = GlOffscreen::Create(GetParam(), kWidth, kHeight, why);
-        if (!context_)
+        if (!GlOffscreen::Shared(GetParam(), kWidth, kHeight, why))
             GTEST_SKIP() << "no GL context here (" << why
                          << "); Mesa gives one with libegl-mesa0 and libgl1-mesa-dri";
         std::string error;
@@ -101,7 +106,6 @@ protected:
         return At(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
     }
 
-    std::unique_ptr<GlOffscreen> context_;
     Engine engine;
     std::unique_ptr<GlRenderer> renderer;
     std::vector<std::uint8_t> pixels;
