@@ -141,6 +141,10 @@ GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHeight) {
     Impl& r = *impl_;
+    if (framebufferWidth <= 0 || framebufferHeight <= 0) {  // a minimised window
+        r.stats = {};
+        return;
+    }
     const GlApi& gl = r.gl;
     const RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
     r.BeginFrame(view, /*clearColor=*/false);
@@ -208,6 +212,10 @@ void GlRenderer::PrepareFloor(Engine& engine) {
 
 void GlRenderer::RenderFloor(Engine& engine, int framebufferWidth, int framebufferHeight) {
     Impl& r = *impl_;
+    if (framebufferWidth <= 0 || framebufferHeight <= 0) {
+        r.stats = {};
+        return;
+    }
     const bool sizeChanged = framebufferWidth != r.width || framebufferHeight != r.height;
     r.width = framebufferWidth;
     r.height = framebufferHeight;
