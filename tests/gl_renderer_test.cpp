@@ -30,7 +30,10 @@
 // thread-local blocks that leaves and stops the program at exit; without reading thread-local memory,
 // it takes one block of the loader's own for a leak. Everything the renderer allocates is still checked.
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:add_to_global_resize\n"; }
+// The loader also keeps the message of a failed driver lookup (dlerror) until exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:add_to_global_resize\nleak:_dlerror_run\nleak:_dl_exception_create\n";
+}
 
 namespace vorla {
 namespace {
