@@ -79,7 +79,8 @@ Run RunLevel(const std::string& scene, bool easy, std::uint64_t seed, int maxFra
     Run run;
     run.score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
     const GameManager* gm = GameManager::Instance;
-    if (gm && gm->playerController && gm->playerController->isDead) run.death = gm->playerController->deathCause;
+    if (gm && gm->playerController && gm->playerController->isDead)
+        run.death = gm->playerController->deathCause;
     Input::Feed({});
     return run;
 }
@@ -133,11 +134,12 @@ int main(int argc, char** argv) {
         std::string ends;
         for (const auto& [cause, count] : deaths)
             ends += (ends.empty() ? "\"" : ", \"") + cause + "\": " + std::to_string(count);
-        std::printf("{\"scene\": \"%s\", \"mode\": \"%s\", \"runs\": %d, \"frames\": %d, \"mean\": %.2f, "
-                    "\"median\": %.1f, \"min\": %d, \"deaths\": {%s}, \"us_per_decision\": %.2f, "
-                    "\"p99_us\": %.2f, \"max_us\": %.2f, \"allocs_per_decision\": %.4f}\n",
-                    s.name.c_str(), easy ? "easy" : "normal", seeds, maxFrames, f.mean, f.median, f.min,
-                    ends.c_str(), f.usMean, f.usP99, f.usMax, f.allocs);
+        std::printf(
+            "{\"scene\": \"%s\", \"mode\": \"%s\", \"runs\": %d, \"frames\": %d, \"mean\": %.2f, "
+            "\"median\": %.1f, \"min\": %d, \"deaths\": {%s}, \"us_per_decision\": %.2f, "
+            "\"p99_us\": %.2f, \"max_us\": %.2f, \"allocs_per_decision\": %.4f}\n",
+            s.name.c_str(), easy ? "easy" : "normal", seeds, maxFrames, f.mean, f.median, f.min, ends.c_str(),
+            f.usMean, f.usP99, f.usMax, f.allocs);
         std::fflush(stdout);
         if (first) {
             worst = f;
@@ -151,8 +153,9 @@ int main(int argc, char** argv) {
         worst.usMax = std::max(worst.usMax, f.usMax);
         worst.allocs = std::max(worst.allocs, f.allocs);
     }
-    std::printf("{\"worst\": true, \"mean\": %.2f, \"median\": %.1f, \"min\": %d, \"us_per_decision\": %.2f, "
-                "\"p99_us\": %.2f, \"max_us\": %.2f, \"allocs_per_decision\": %.4f}\n",
-                worst.mean, worst.median, worst.min, worst.usMean, worst.usP99, worst.usMax, worst.allocs);
+    std::printf(
+        "{\"worst\": true, \"mean\": %.2f, \"median\": %.1f, \"min\": %d, \"us_per_decision\": %.2f, "
+        "\"p99_us\": %.2f, \"max_us\": %.2f, \"allocs_per_decision\": %.4f}\n",
+        worst.mean, worst.median, worst.min, worst.usMean, worst.usP99, worst.usMax, worst.allocs);
     return 0;
 }

@@ -20,12 +20,12 @@ namespace vorla {
 
 namespace {
 
-constexpr int kHorizon = 180;       // frames each plan is played forward: three seconds at 60 fps
-constexpr int kTail = 90;           // frames a plan may take beyond the horizon to come down
-constexpr int kFineTaps = 8;       // later taps of a plan tried at every frame, counted back from the latest
-constexpr int kCoarseStride = 3;   // and before those, every few frames
-constexpr int kSparseStride = 6;   // or, in the first quick look, fewer still
-constexpr int kMaxTaps = 6;         // taps one plan may hold within the horizon
+constexpr int kHorizon = 180;     // frames each plan is played forward: three seconds at 60 fps
+constexpr int kTail = 90;         // frames a plan may take beyond the horizon to come down
+constexpr int kFineTaps = 8;      // later taps of a plan tried at every frame, counted back from the latest
+constexpr int kCoarseStride = 3;  // and before those, every few frames
+constexpr int kSparseStride = 6;  // or, in the first quick look, fewer still
+constexpr int kMaxTaps = 6;       // taps one plan may hold within the horizon
 // Simulated frame steps per decision, whatever happens: most for the careful margins.
 constexpr int kLevelBudgets[] = {32000, 8000, 6000, 6000};
 constexpr float kLookBehind = 1.5f;
@@ -58,8 +58,8 @@ struct Margins {
     bool slowing;  // whether a pad may slow the runner at all: slowed, it is soon caught
 };
 constexpr Margins kLevels[] = {
-    {0.08f, 0.08f, 0.02f, 0.05f, 0.1f, 0.15f, 1.0f, true, false},    // careful
-    {0.08f, 0.08f, 0.02f, 0.05f, 0.1f, 0.15f, 1.0f, false, false},   // careful with what is seen
+    {0.08f, 0.08f, 0.02f, 0.05f, 0.1f, 0.15f, 1.0f, true, false},     // careful
+    {0.08f, 0.08f, 0.02f, 0.05f, 0.1f, 0.15f, 1.0f, false, false},    // careful with what is seen
     {0.02f, 0.02f, 0.05f, 0.005f, 0.02f, 0.03f, 0.2f, false, false},  // narrow
     {0.02f, 0.02f, 0.05f, 0.005f, 0.02f, 0.03f, 0.5f, false, true},   // narrow, through a pad if need be
 };
@@ -239,14 +239,15 @@ private:
 
     // The world of this decision.
     std::vector<Box> boxes_;
-    std::vector<int> all_;   // every box
-    std::vector<int> near_;  // for each frame at the runner's own pace, the boxes near it, and all moving ones
+    std::vector<int> all_;  // every box
+    std::vector<int>
+        near_;  // for each frame at the runner's own pace, the boxes near it, and all moving ones
     int nearFrom_[kHorizon + 1] = {};
     bool indexed_ = false;
     int chasers_ = 0;
     float enemySpeed_ = 0;  // the fastest any mini enemy of this level was seen to run
-    double view_ = 0;     // a digest of the boxes, to tell when the world changed
-    bool moving_ = false;  // something in view moves
+    double view_ = 0;       // a digest of the boxes, to tell when the world changed
+    bool moving_ = false;   // something in view moves
     HeldPlan plan_;
     int axis_ = 2, across_ = 0;
     float s0_ = 0, lat0_ = 0;
@@ -265,7 +266,7 @@ private:
     std::vector<std::vector<SimState>> paths_;  // the no-tap walk at each depth
     int budget_ = 0;
     bool aborted_ = false;
-    int reach_ = 0;      // furthest frame any plan lived to
+    int reach_ = 0;        // furthest frame any plan lived to
     bool sparse_ = false;  // the quick look: later taps tried only every few frames
     int stickyLevel_ = 0;
     std::int64_t stickyUntil_ = 0;
@@ -425,7 +426,8 @@ void Autopilot::Planner::Look(const PlayerController& r) {
         const bool followed = w.chaser || w.sweeps;
         if (followed) Follow(w, p);
         const float along = p[axis_] - s0_;
-        if (along < -kLookBehind - 4 || along > kMovingLookAhead || std::fabs(p[across_] - lat0_) > 6) continue;
+        if (along < -kLookBehind - 4 || along > kMovingLookAhead || std::fabs(p[across_] - lat0_) > 6)
+            continue;
         if (!followed) Track(w, p);
         AddBoxes(w, r);
     }
@@ -485,7 +487,8 @@ bool Autopilot::Planner::HasTopAt(Span near, const SimState& st, float s, float 
         const Box& b = boxes_[*i];
         if (!Carries(b)) continue;
         const float shift = Shift(b, st, t);
-        if (s >= b.a0 + shift && s <= b.a1 + shift && std::fabs(b.y1 + (b.moving ? b.vy * t : 0) - top) < 0.01f)
+        if (s >= b.a0 + shift && s <= b.a1 + shift &&
+            std::fabs(b.y1 + (b.moving ? b.vy * t : 0) - top) < 0.01f)
             return true;
     }
     return false;
@@ -605,7 +608,8 @@ Outcome Autopilot::Planner::Step(SimState& st, int k, bool tap) const {
         if (support >= 0) {
             y = top + kSkin;
             // Coming down near the near edge, the capsule's round bottom may catch the edge instead.
-            if (!wasGrounded && st.vy < -1.0f && !HasTopAt(near, st, st.s - m_.land, top, t)) return Outcome::Dies;
+            if (!wasGrounded && st.vy < -1.0f && !HasTopAt(near, st, st.s - m_.land, top, t))
+                return Outcome::Dies;
         }
     }
     st.y = y;
@@ -665,8 +669,8 @@ Outcome Autopilot::Planner::Step(SimState& st, int k, bool tap) const {
 // What a walk without taps learnt: from a grounded state at frame j, the same taps from j on lead to
 // the same end, so a failure from the walk's start (taps from firstTap on) is a failure from every
 // grounded state it passed, and a success reaches back from its first tap.
-void Autopilot::Planner::Remember(const std::vector<SimState>& path, int k, int firstTap, int upTo, Memo result,
-                                  int depth) {
+void Autopilot::Planner::Remember(const std::vector<SimState>& path, int k, int firstTap, int upTo,
+                                  Memo result, int depth) {
     for (int i = 0; i < static_cast<int>(path.size()); ++i) {
         const int j = k + i;
         if (j > upTo) break;
@@ -760,7 +764,8 @@ bool Autopilot::Planner::Explore(const SimState& start, int k, int firstTap, int
             if (aborted_) return false;
         }
     }
-    if (!sparse_) Remember(paths_[depth], k, firstTap, kHorizon, kFail, depth);  // a quick look proves nothing
+    if (!sparse_)
+        Remember(paths_[depth], k, firstTap, kHorizon, kFail, depth);  // a quick look proves nothing
     return false;
 }
 
@@ -872,7 +877,8 @@ bool Autopilot::Planner::FollowsHeldPlan(const SimState& start) {
     if (!h.valid || (h.count > 0 && h.taps[0] <= calls_)) return h.valid = false;
     m_ = kLevels[h.level];
     if (start.grounded && LeavesGround(start)) return h.valid = false;
-    const bool unchanged = !moving_ && view_ == h.view && SameState(start, h.next) && calls_ - h.checked < kReplan;
+    const bool unchanged =
+        !moving_ && view_ == h.view && SameState(start, h.next) && calls_ - h.checked < kReplan;
     if (!unchanged) {
         int taps[kMaxTaps + 1];
         for (int i = 0; i < h.count; ++i) taps[i] = static_cast<int>(h.taps[i] - calls_);
@@ -997,9 +1003,10 @@ InputFrame Autopilot::Planner::Next(Engine& engine) {
         HoldPlan(start, level, tapNow);
     }
     if (tapNow) Tap(input);
-    if (debug_) Report(pos, start, tapNow, held, held ? plan_.level : level,
-                       held ? (plan_.count > 0 ? static_cast<int>(plan_.taps[0] - calls_) : -1) : firstTap,
-                       steps_ - stepsBefore);
+    if (debug_)
+        Report(pos, start, tapNow, held, held ? plan_.level : level,
+               held ? (plan_.count > 0 ? static_cast<int>(plan_.taps[0] - calls_) : -1) : firstTap,
+               steps_ - stepsBefore);
     return input;
 }
 
@@ -1012,20 +1019,21 @@ void Autopilot::Planner::Tap(InputFrame& input) {
 
 void Autopilot::Planner::Report(Vec3 pos, const SimState& start, bool tap, bool held, int level, int nextTap,
                                 std::int64_t stepsTaken) const {
-    std::fprintf(stderr,
-                 "bot f=%llu pos=(%.2f %.2f %.2f) g=%d vy=%.2f jumps=%d tap=%d next=%d level=%d steps=%lld%s%s "
-                 "boxes=%zu\n",
-                 static_cast<unsigned long long>(Time::frameCount()), pos.x, pos.y, pos.z, start.grounded, start.vy,
-                 start.jumps, tap, nextTap, level, static_cast<long long>(stepsTaken),
-                 aborted_ && !held ? " cut" : "", held ? " held" : "", boxes_.size());
+    std::fprintf(
+        stderr,
+        "bot f=%llu pos=(%.2f %.2f %.2f) g=%d vy=%.2f jumps=%d tap=%d next=%d level=%d steps=%lld%s%s "
+        "boxes=%zu\n",
+        static_cast<unsigned long long>(Time::frameCount()), pos.x, pos.y, pos.z, start.grounded, start.vy,
+        start.jumps, tap, nextTap, level, static_cast<long long>(stepsTaken), aborted_ && !held ? " cut" : "",
+        held ? " held" : "", boxes_.size());
     if (!((debug_ > 1 && !held && level >= kLevelCount) || debug_ > 2)) return;
     for (const Box& b : boxes_)
         std::fprintf(stderr,
                      "  box along %.2f..%.2f up %.2f..%.2f across %.2f v=(%.2f %.2f) chase=%.2f%s%s%s%s%s%s "
                      "yCheck=%.2f\n",
                      b.a0, b.a1, b.y0, b.y1, b.across, b.va, b.vy, b.chaser >= 0 ? b.chaseSpeed : 0.0f,
-                     b.solid ? " solid" : "", b.deadly ? " deadly" : "", b.pad ? " pad" : "", b.turn ? " turn" : "",
-                     b.stair ? " stair" : "", b.moving ? " moving" : "", b.yCheck);
+                     b.solid ? " solid" : "", b.deadly ? " deadly" : "", b.pad ? " pad" : "",
+                     b.turn ? " turn" : "", b.stair ? " stair" : "", b.moving ? " moving" : "", b.yCheck);
 }
 
 // ---- Autopilot -------------------------------------------------------------------------------------
