@@ -66,10 +66,11 @@ Run RunLevel(const std::string& scene, bool easy, std::uint64_t seed, int maxFra
         const Clock::time_point t0 = Clock::now();
         const InputFrame input = bot.Next(engine);
         const Clock::time_point t1 = Clock::now();
+        const std::size_t made = bench::allocations.load() - before;
         if (playing) {
             cost.us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
             if (++decisions > kWarmUpDecisions) {
-                cost.allocs += bench::allocations.load() - before;
+                cost.allocs += made;
                 ++cost.counted;
             }
         }

@@ -20,14 +20,17 @@ namespace vorla {
 
 namespace {
 
-constexpr int kHorizon = 180;     // frames each plan is played forward: three seconds at 60 fps
-constexpr int kTail = 90;         // frames a plan may take beyond the horizon to come down
-constexpr int kFineTaps = 8;      // later taps of a plan tried at every frame, counted back from the latest
-constexpr int kCoarseStride = 3;  // and before those, every few frames
-constexpr int kSparseStride = 6;  // or, in the first quick look, fewer still
-constexpr int kMaxTaps = 6;       // taps one plan may hold within the horizon
+constexpr int kHorizon = 180;  // frames each plan is played forward: three seconds at 60 fps
+constexpr int kTail = 90;      // frames a plan may take beyond the horizon to come down
+constexpr int kFineTaps = 8;   // later taps of a plan tried at every frame, counted back from the latest
+// Before those, taps from the ground every few frames, double jumps every few more; in the first
+// quick look, half as many.
+constexpr int kGroundStride = 3;
+constexpr int kAirStride = 4;
+constexpr int kMaxTaps = 6;  // taps one plan may hold within the horizon
 // Simulated frame steps per decision, whatever happens: most for the careful margins.
-constexpr int kLevelBudgets[] = {32000, 8000, 6000, 6000};
+constexpr int kDecisionBudget = 64000;
+constexpr int kLevelBudgets[] = {40000, 16000, 12000, 12000};
 constexpr float kLookBehind = 1.5f;
 constexpr float kLookAhead = 26;        // units along the run: the horizon's run and a stair's ray
 constexpr float kMovingLookAhead = 50;  // what flies towards the runner comes from further
@@ -35,14 +38,16 @@ constexpr float kSkin = 0.002f;         // how far a mover rests above what it s
 constexpr float kTouch = 0.01f;         // a mover reports what lies this close to it
 constexpr float kStepUp = 0.02f;        // a top this little above the feet still catches them
 constexpr float kFallRay = 20;          // the runner's fall check looks this far down
-constexpr float kNoBall = 1e9f;
-constexpr int kMaxChasers = 4;          // mini enemies followed as chasers; more move in straight lines
+constexpr float kNoBall = 1e9f;         // the gap to a fireball not yet rolling
+constexpr int kMaxChasers = 4;          // mini enemies played as chasers; others move in straight lines
 constexpr float kChaserProbe = 0.7f;    // how far ahead of a mini enemy its ground probe looks
 constexpr float kChaserReach = 2.5f;    // how far beside the line a chaser is still watched
 constexpr float kChaserSlack = 0.05f;   // room added around where a chaser may be
 constexpr std::int64_t kRecount = 120;  // decisions between two counts of the level's objects
 constexpr float kWalkOffDrop = 1.1f;    // walking off a tread onto the next one below is no jump
-constexpr std::int64_t kReplan = 10;    // frames a plan is followed unchecked beyond its next frame
+// Frames a plan is followed without playing it through again while nothing changes, and frames before
+// the careful margins are tried again once they failed.
+constexpr std::int64_t kReplan = 10;
 
 // How far from trouble a plan must keep. The careful margins come first; the narrow ones are for
 // when nothing careful gets through.
@@ -212,7 +217,7 @@ private:
     bool RayHits(Span near, const SimState& st, float y, float t, float length = kFallRay) const;
     bool TapGetsThrough(const SimState& start);
     bool SafeTail(SimState st);
-    bool FollowsHeldPlan(const SimState& start);
+    bool FollowsHeldPlan(const SimState& start, bool& tap);
     void HoldPlan(const SimState& start, int level, bool tapNow);
     SimState StartState(const PlayerController& r, Vec3 pos) const;
     bool LeavesGround(const SimState& start) const;
@@ -240,8 +245,8 @@ private:
     // The world of this decision.
     std::vector<Box> boxes_;
     std::vector<int> all_;  // every box
-    std::vector<int>
-        near_;  // for each frame at the runner's own pace, the boxes near it, and all moving ones
+    // For each frame at the runner's own pace, from nearFrom_[k]: the boxes near it, and all that move.
+    std::vector<int> near_;
     int nearFrom_[kHorizon + 1] = {};
     bool indexed_ = false;
     int chasers_ = 0;
@@ -254,7 +259,7 @@ private:
     float dt_ = 1.0f / 60.0f;
     float radius_ = 0.4f, bottom_ = 0, height_ = 1.6f;
     float gravity_ = 0, maxSpeed_ = 0, maxForce_ = 0, minSpeed_ = 0, minForce_ = 0;
-    float ballGap_ = kNoBall, ballSpeed_ = 0;
+    float ballGap_ = kNoBall, ballSpeed_ = 0, ballRadius_ = 0;
 
     // The search.
     Margins m_ = kLevels[0];
@@ -264,7 +269,8 @@ private:
     int found_[kMaxTaps + 2] = {};
     int memoPlan_[kHorizon + 2][kMaxTaps + 2] = {};
     std::vector<std::vector<SimState>> paths_;  // the no-tap walk at each depth
-    int budget_ = 0;
+    int budget_ = 0;                            // of the level being searched
+    int total_ = 0;                             // of the decision
     bool aborted_ = false;
     int reach_ = 0;        // furthest frame any plan lived to
     bool sparse_ = false;  // the quick look: later taps tried only every few frames
@@ -287,6 +293,7 @@ void Autopilot::Planner::Refresh(Engine& engine, const GameManager& gm, const Pl
     watched_.clear();
     colliders_.clear();
     hasBall_ = false;
+    ballRadius_ = 0;
     const SceneObject& runner = r.sceneObject();
     engine.ForEachObject([this, &runner](SceneObject& o) {
         if (InSubtree(o, runner)) return;
@@ -295,6 +302,9 @@ void Autopilot::Planner::Refresh(Engine& engine, const GameManager& gm, const Pl
             ball_ = Watched{};
             ball_.object = &o;
             hasBall_ = true;
+            for (const auto& component : o.components())
+                if (const auto* c = dynamic_cast<const Collider*>(component.get()))
+                    ballRadius_ = std::max(ballRadius_, 0.5f * (c->bounds().max.x - c->bounds().min.x));
             return;
         }
         Watched w;
@@ -445,12 +455,15 @@ void Autopilot::Planner::Look(const PlayerController& r) {
     if (hasBall_ && !ball_.object->destroyed() && ball_.object->activeInHierarchy()) {
         const Vec3 p = ball_.object->transform().position();
         Track(ball_, p);
-        ballGap_ = Length(p - r.transform().position()) - radius_ - 0.6f;
+        ballGap_ = Length(p - r.transform().position()) - radius_ - ballRadius_;
+        // Near the runner it rolls a little slower than the runner's top speed: taken as its least.
         ballSpeed_ = std::max(Length(ball_.velocity), 0.9f * maxSpeed_);
     }
 }
 
 // ---- The runner's rules, played forward ----------------------------------------------------------
+
+namespace {
 
 // How far a box has moved along the run by time t of the plan.
 float Shift(const Box& b, const SimState& st, float t) {
@@ -460,6 +473,8 @@ float Shift(const Box& b, const SimState& st, float t) {
 
 // Chasers are no ground to stand on nor to stop a fall: they kill first.
 bool Carries(const Box& b) { return b.solid && b.onLine && b.chaser < 0; }
+
+}  // namespace
 
 // Gap between the runner's capsule and a box at time t of the plan (negative: they overlap).
 float Autopilot::Planner::Distance(const Box& b, const SimState& st, float ys0, float ys1, float t) const {
@@ -738,10 +753,10 @@ bool Autopilot::Planner::Explore(const SimState& start, int k, int firstTap, int
 
     // Jumps from the ground first, then the ones in the air. Beyond the first tap of a plan, which is
     // the one decided now, taps well before the latest useful one are tried only every few frames:
-    // the plan is made again at every frame, finer as those taps come near.
+    // any way through will do for those, and fewer tries leave time for more ways.
     const int lo = std::max(k, firstTap);
     for (int pass = 0; pass < 2; ++pass) {
-        const int stride = sparse_ ? kSparseStride : kCoarseStride;
+        const int stride = (pass == 0 ? kGroundStride : kAirStride) * (sparse_ ? 2 : 1);
         for (int t = last; t >= lo; t -= depth > 0 && last - t >= kFineTaps ? stride : 1) {
             const SimState& before = paths_[depth][t - k];
             if (before.grounded != (pass == 0)) continue;
@@ -796,19 +811,24 @@ bool Autopilot::Planner::Decide(const SimState& start, int& level, int& firstTap
     IndexBoxes(start);
     // Margins that failed a moment ago most likely fail again: begin with those that held, and try
     // the careful ones again every few frames.
+    // All of them share one budget; when none from there gets through, the skipped ones come last.
     const bool sticky = calls_ < stickyUntil_;
+    const int from = sticky ? stickyLevel_ : 0;
     int waitReach = 0, tapReach = 0;
-    for (level = sticky ? stickyLevel_ : 0; level < kLevelCount; ++level) {
+    total_ = kDecisionBudget;
+    for (int i = 0; i < kLevelCount && total_ > 0; ++i) {
+        level = (from + i) % kLevelCount;
         const Choice c = TryLevel(start, level, waitReach, tapReach, firstTap);
         if (c == Choice::kNone) continue;
         if (level == 0) {
             stickyUntil_ = 0;
-        } else if (!sticky) {
+        } else if (!sticky || level != stickyLevel_) {
             stickyLevel_ = level;
             stickyUntil_ = calls_ + kReplan;
         }
         return c == Choice::kTap;
     }
+    level = kLevelCount;
     firstTap = -1;
     return (start.grounded || start.jumps < 2) && tapReach > waitReach;
 }
@@ -818,7 +838,8 @@ bool Autopilot::Planner::Decide(const SimState& start, int& level, int& firstTap
 Autopilot::Planner::Choice Autopilot::Planner::TryLevel(const SimState& start, int level, int& waitReach,
                                                         int& tapReach, int& firstTap) {
     m_ = kLevels[level];
-    budget_ = kLevelBudgets[level];
+    const int budget = std::min(kLevelBudgets[level], total_);
+    budget_ = budget;
     Choice choice = Choice::kNone;
     for (int pass = 0; pass < 2 && choice == Choice::kNone; ++pass) {
         sparse_ = pass == 0;
@@ -844,7 +865,9 @@ Autopilot::Planner::Choice Autopilot::Planner::TryLevel(const SimState& start, i
         if ((start.grounded || start.jumps < 2) && TapGetsThrough(start)) choice = Choice::kTap;
         tapReach = std::max(tapReach, reach_);
     }
-    steps_ += kLevelBudgets[level] - std::max(budget_, 0);
+    const int used = budget - std::max(budget_, 0);
+    steps_ += used;
+    total_ -= used;
     firstTap = choice == Choice::kNone ? -1 : found_[0];
     return choice;
 }
@@ -870,15 +893,18 @@ bool Autopilot::Planner::TurnTapDue(const GameManager& gm, const PlayerControlle
 // ---- Following a plan ---------------------------------------------------------------------------
 
 // The last plan is followed while it still gets through, played forward again from where the runner
-// really is in the world as it looks now; while nothing changed, only every few frames. At its
-// first tap, and when the runner is about to walk off an edge, a new search decides.
-bool Autopilot::Planner::FollowsHeldPlan(const SimState& start) {
+// really is in the world as it looks now; while nothing changed, only every few frames. When the
+// runner is about to walk off an edge, a new search decides. Returns whether it was followed, and
+// in `tap` whether it taps now.
+bool Autopilot::Planner::FollowsHeldPlan(const SimState& start, bool& tap) {
     HeldPlan& h = plan_;
-    if (!h.valid || (h.count > 0 && h.taps[0] <= calls_)) return h.valid = false;
+    tap = false;
+    if (!h.valid) return false;
     m_ = kLevels[h.level];
     if (start.grounded && LeavesGround(start)) return h.valid = false;
+    tap = h.count > 0 && h.taps[0] == calls_;
     const bool unchanged =
-        !moving_ && view_ == h.view && SameState(start, h.next) && calls_ - h.checked < kReplan;
+        !tap && !moving_ && view_ == h.view && SameState(start, h.next) && calls_ - h.checked < kReplan;
     if (!unchanged) {
         int taps[kMaxTaps + 1];
         for (int i = 0; i < h.count; ++i) taps[i] = static_cast<int>(h.taps[i] - calls_);
@@ -889,7 +915,11 @@ bool Autopilot::Planner::FollowsHeldPlan(const SimState& start) {
     }
     SimState next = start;
     ++steps_;
-    if (Step(next, 0, false) == Outcome::Dies) return h.valid = false;
+    if (Step(next, 0, tap) == Outcome::Dies) return h.valid = false;
+    if (tap) {
+        std::copy(h.taps + 1, h.taps + h.count, h.taps);
+        --h.count;
+    }
     h.next = next;
     return true;
 }
@@ -915,11 +945,11 @@ bool Autopilot::Planner::Holds(const SimState& start, const int* taps, int count
 void Autopilot::Planner::HoldPlan(const SimState& start, int level, bool tapNow) {
     HeldPlan& h = plan_;
     h.valid = false;
-    if (tapNow || level >= kLevelCount) return;  // tapping now: the next frame searches afresh
+    if (level >= kLevelCount) return;
     h.count = 0;
-    for (int i = 0; i <= kMaxTaps && found_[i] >= 0; ++i) h.taps[h.count++] = calls_ + found_[i];
+    for (int i = tapNow ? 1 : 0; i <= kMaxTaps && found_[i] >= 0; ++i) h.taps[h.count++] = calls_ + found_[i];
     SimState next = start;
-    if (Step(next, 0, false) == Outcome::Dies) return;
+    if (Step(next, 0, tapNow) == Outcome::Dies) return;
     h.valid = true;
     h.level = level;
     h.next = next;
@@ -997,7 +1027,7 @@ InputFrame Autopilot::Planner::Next(Engine& engine) {
     int level = 0, firstTap = -1;
     const std::int64_t stepsBefore = steps_;
     bool tapNow = false;
-    const bool held = FollowsHeldPlan(start);
+    const bool held = FollowsHeldPlan(start, tapNow);
     if (!held) {
         tapNow = Decide(start, level, firstTap);
         HoldPlan(start, level, tapNow);
