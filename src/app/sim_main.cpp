@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
         std::fputs(SimUsage(), stdout);
         return 0;
     }
+    if (parse.options.version) {
+        std::printf("vorla %s\n", VORLA_VERSION);
+        return 0;
+    }
     RegisterScenes();
     if (parse.options.listScenes) return ListScenes();
     return RunSimulation(parse.options);

@@ -28,6 +28,7 @@ const char* SimUsage() {
            "  --click NAME@FRAME press the control named NAME at FRAME (repeatable)\n"
            "  --list-controls    list the controls after the first frame and exit\n"
            "  --list-scenes      list the scenes and exit\n"
+           "  --version          print the version and exit\n"
            "  --help             show this help and exit\n";
 }
 
@@ -54,6 +55,8 @@ SimParse ParseSimOptions(int argc, char** argv) {
         const std::string& f = cl.flag();
         if (f == "--help" || f == "-h") {
             o.help = true;
+        } else if (f == "--version") {
+            o.version = true;
         } else if (f == "--list-scenes") {
             o.listScenes = true;
         } else if (f == "--memory-prefs") {

@@ -31,6 +31,7 @@ struct SimOptions {
     bool listControls = false;
     bool listScenes = false;
     bool help = false;
+    bool version = false;
 };
 
 struct SimParse {
