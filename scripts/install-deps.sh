@@ -7,7 +7,7 @@
 #   --build     compiler, CMake, Ninja, git
 #   --libs      GoogleTest, Google Benchmark, nlohmann-json, Bullet
 #   --desktop   window, GL, audio, stb and the font of the desktop game
-#   --test      a virtual display and the tools the desktop and packaging tests use (and cpack -G DEB)
+#   --test      a virtual display and the tools the desktop and packaging tests use (cpack -G DEB, lintian)
 #   --web       Debian's emscripten and Node.js, for the browser core check
 #   --dev       clang-format, for contributors
 #   --all       every group above
@@ -19,7 +19,7 @@ set -euo pipefail
 readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git ca-certificates)
 readonly LIBS_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev libbullet-dev)
 readonly DESKTOP_PACKAGES=(libglfw3-dev libopenal-dev libopenal1 libgl-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core)
-readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream tzdata dpkg-dev file)
+readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream tzdata dpkg-dev file lintian man-db)
 readonly WEB_PACKAGES=(emscripten nodejs)
 readonly DEV_PACKAGES=(clang-format)
 
