@@ -82,7 +82,9 @@ struct Program {
 };
 const Program kPrograms[] = {{"vorla", VORLA_PATH}, {"vorla-sim", VORLA_SIM_PATH}};
 
-fs::path PageOf(const Program& p) { return fs::path(VORLA_SOURCE_DIR) / "packaging" / (std::string(p.name) + ".6"); }
+fs::path PageOf(const Program& p) {
+    return fs::path(VORLA_SOURCE_DIR) / "packaging" / (std::string(p.name) + ".6");
+}
 
 TEST(ManualPages, DescribeExactlyTheOptionsOfHelp) {
     for (const Program& p : kPrograms) {
@@ -92,11 +94,13 @@ TEST(ManualPages, DescribeExactlyTheOptionsOfHelp) {
         ASSERT_FALSE(listed.empty()) << p.name << " --help lists no options";
         const std::set<std::string> described = PageOptions(ReadFile(PageOf(p)));
         for (const std::string& o : listed)
-            EXPECT_TRUE(described.count(o)) << "packaging/" << p.name << ".6 does not describe " << o << ", which `"
-                                            << p.name << " --help` lists: add a .TP paragraph for it under OPTIONS";
+            EXPECT_TRUE(described.count(o))
+                << "packaging/" << p.name << ".6 does not describe " << o << ", which `" << p.name
+                << " --help` lists: add a .TP paragraph for it under OPTIONS";
         for (const std::string& o : described)
-            EXPECT_TRUE(listed.count(o)) << "packaging/" << p.name << ".6 describes " << o << ", which `" << p.name
-                                         << " --help` does not list: remove it from OPTIONS or add it to the usage";
+            EXPECT_TRUE(listed.count(o))
+                << "packaging/" << p.name << ".6 describes " << o << ", which `" << p.name
+                << " --help` does not list: remove it from OPTIONS or add it to the usage";
     }
 }
 
@@ -104,8 +108,9 @@ TEST(ManualPages, RenderWithoutWarnings) {
     if (!Have("man")) GTEST_SKIP() << "man is missing (package man-db)";
     for (const Program& p : kPrograms) {
         // How lintian renders a page to find its mistakes.
-        const Outcome r = Shell("LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z " +
-                              PageOf(p).string() + " 2>&1 >/dev/null");
+        const Outcome r =
+            Shell("LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z " +
+                  PageOf(p).string() + " 2>&1 >/dev/null");
         EXPECT_EQ(r.status, 0) << p.name;
         EXPECT_EQ(r.out, "") << p.name << ".6";
     }
@@ -126,8 +131,8 @@ protected:
         if (!Have("cpack") || !Have("dpkg-deb")) return;
         dir_ = fs::path(testing::TempDir()) / ("vorla_package_" + std::to_string(getpid()));
         fs::remove_all(dir_);
-        const Outcome r = Shell("cpack --config " VORLA_BINARY_DIR "/CPackConfig.cmake -G DEB -B " + dir_.string() +
-                              " 2>&1");
+        const Outcome r = Shell("cpack --config " VORLA_BINARY_DIR "/CPackConfig.cmake -G DEB -B " +
+                                dir_.string() + " 2>&1");
         for (const fs::directory_entry& e : fs::directory_iterator(dir_))
             if (e.path().extension() == ".deb") deb_ = e.path().string();
         if (r.status != 0 || deb_.empty()) {
@@ -139,7 +144,8 @@ protected:
         if (!dir_.empty()) fs::remove_all(dir_);
     }
     void SetUp() override {
-        if (!Have("cpack") || !Have("dpkg-deb")) GTEST_SKIP() << "cpack or dpkg-deb is missing (packages cmake, dpkg)";
+        if (!Have("cpack") || !Have("dpkg-deb"))
+            GTEST_SKIP() << "cpack or dpkg-deb is missing (packages cmake, dpkg)";
         ASSERT_FALSE(deb_.empty()) << "cpack -G DEB failed:\n" << log_;
     }
 
@@ -159,10 +165,11 @@ TEST_F(DebianPackage, HoldsBothProgramsInUsrGamesWithTheirPagesAndDocs) {
     ASSERT_EQ(list.status, 0);
     for (const char* path :
          {"./usr/games/vorla", "./usr/games/vorla-sim", "./usr/share/man/man6/vorla.6.gz",
-          "./usr/share/man/man6/vorla-sim.6.gz", "./usr/share/doc/vorla/copyright", "./usr/share/doc/vorla/changelog.gz",
-          "./usr/share/applications/io.github.vorla.Vorla.desktop",
+          "./usr/share/man/man6/vorla-sim.6.gz", "./usr/share/doc/vorla/copyright",
+          "./usr/share/doc/vorla/changelog.gz", "./usr/share/applications/io.github.vorla.Vorla.desktop",
           "./usr/share/metainfo/io.github.vorla.Vorla.metainfo.xml"})
-        EXPECT_NE(list.out.find(std::string(path) + "\n"), std::string::npos) << path << " is not in the package";
+        EXPECT_NE(list.out.find(std::string(path) + "\n"), std::string::npos)
+            << path << " is not in the package";
     EXPECT_EQ(list.out.find("./usr/bin/"), std::string::npos) << "a games package keeps nothing in /usr/bin";
     EXPECT_EQ(Shell("dpkg-deb -f " + deb_ + " Version").out, VORLA_VERSION "\n");
     EXPECT_EQ(Shell("dpkg-deb -f " + deb_ + " Section").out, "games\n");
