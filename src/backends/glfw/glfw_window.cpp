@@ -144,6 +144,7 @@ void GlfwWindow::InstallCallbacks() {
 
 InputFrame GlfwWindow::Poll() {
     glfwPollEvents();
+    input_.PollGamepads(focused_);
     return input_.TakeFrame(windowSize().height);
 }
 
