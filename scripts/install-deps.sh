@@ -23,7 +23,7 @@ readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream tzdata d
 readonly WEB_PACKAGES=(emscripten nodejs)
 readonly DEV_PACKAGES=(clang-format)
 
-usage() { sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; }
+usage() { sed -n '2,/^set -euo/{/^set -euo/d;/^# SPDX-License-Identifier/d;s/^# \{0,1\}//;p}' "$0"; }
 
 groups=()
 mode=install
