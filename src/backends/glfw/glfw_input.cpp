@@ -2,7 +2,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include <string>
 #include <utility>
 
 #include "platform/log.h"
@@ -15,7 +14,6 @@ constexpr float kMotionScale = 0.1f;  // "Mouse X"/"Mouse Y" per screen unit mov
 constexpr float kWheelScale = 0.1f;   // "Mouse ScrollWheel" per notch
 // Where a key tap points: outside every control, so it reaches the game as a plain tap.
 constexpr Vec2 kOffScreen{-1, -1};
-static_assert(GLFW_JOYSTICK_LAST + 1 == 16, "one gamepad mapping per joystick slot");
 
 // Adds the presses and the held tap of `from` to those of `into`.
 void AddPresses(InputFrame& into, const InputFrame& from) {
@@ -118,6 +116,7 @@ GamepadState GlfwInput::PadState(const unsigned char* buttons, const float* axes
 }
 
 void GlfwInput::PollGamepads(bool focused) {
+    static_assert(kPadSlots == GLFW_JOYSTICK_LAST + 1, "one gamepad mapping per joystick slot");
     for (int slot = 0; slot < kPadSlots; ++slot) {
         GLFWgamepadstate raw{};
         const bool connected = glfwJoystickIsGamepad(slot) && glfwGetGamepadState(slot, &raw);
