@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames of a level in play, driven by the autopilot: the median cost of one frame of logic and
 // physics (no rendering), heap allocations per frame between the first frame and the runner's death,
 // and the time of the first frame, which builds the pools and lays the path. Frames that change a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The version and release date come from the top entry of the Debian changelog, so a release is one
 # new entry there; the programs' --version, the package and the AppStream release all follow it.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog VORLA_CHANGELOG_HEAD LIMIT_COUNT 1)

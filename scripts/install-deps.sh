@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that Vorla's build, tests, benchmarks and browser check need, and only
 # those that are missing. Safe to run again and again: with everything present it changes nothing and
 # needs no root.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Marks every source file with Vorla's licence in its first line (the second, after a shebang):
 # "// SPDX-License-Identifier: MIT" in C++ files, "# SPDX-License-Identifier: MIT" in CMake and shell
 # files. Files already marked are left as they are, so running it again changes nothing.

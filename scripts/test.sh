@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds a preset (default: "default") and runs its tests with ctest.
 # Usage: scripts/test.sh [PRESET] [ctest arguments...]   e.g. scripts/test.sh asan -R Engine
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pad's states, frame after frame, and the input the game gets from them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OpenAL backend as a listener hears it: OpenAL Soft's wave driver writes what the device plays to
 // a file, in real time, and the tests read it back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Debian package as a packager checks it: built with cpack from this build, judged by lintian,
 // and read back with dpkg-deb; the manual pages beside the programs' own --help.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small command-line reader shared by the game's binaries: "--flag", "--flag value" and
 // "--flag=value". Any error is one line naming the flag; the caller prints it with the usage and
 // exits with status 2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim: runs any registered scene headless at a fixed step and prints one JSON summary.
 #include <cstdio>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim's command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/vorla_options.h"
 
 #include "app/command_line.h"

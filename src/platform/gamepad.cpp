@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gamepad.h"
 
 #include <algorithm>

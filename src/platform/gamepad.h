@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A gamepad as the game reads it: the buttons and the left stick of one pad in a frame, and the
 // mapping of a pad's successive states to the input the keyboard would give. The desktop fills the
 // state from GLFW's standard layout; the mapping knows no device, so any frontend can use it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What tells one level from another: its name, its stored-mode key, its generator and its colours.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/glfw/glfw_input.h"
 
 #include <GLFW/glfw3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the window's mouse, touch and keyboard events into one InputFrame per frame.
 //
 // The left button (and a touch, which the window system hands over as the left button) is the primary

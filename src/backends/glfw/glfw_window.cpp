@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/glfw/glfw_window.h"
 
 #include <GLFW/glfw3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's sound, on OpenAL Soft. Short clips are rendered whole once and played by a small pool
 // of sources, so effects overlap at no cost per play; each game source's main voice (the music) is a
 // stream that renders its clip a chunk at a time in Update, so a long track never delays a frame.

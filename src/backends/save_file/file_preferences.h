@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's preferences store: prefs.json in the data directory, one flat JSON object from key to a
 // 32-bit integer or a string.
 //
