@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/sim_options.h"
+#include "app/sim_replay.h"
 #include "app/sim_session.h"
 #include "platform/scene_registry.h"
 #include "scenes/scenes.h"
@@ -34,5 +35,8 @@ int main(int argc, char** argv) {
     }
     RegisterScenes();
     if (parse.options.listScenes) return ListScenes();
-    return RunSimulation(parse.options);
+    const SimOptions& options = parse.options;
+    if (!options.replayPath.empty()) return ReplaySimulation(options);
+    if (!options.recordPath.empty()) return RecordSimulation(options);
+    return RunSimulation(options);
 }
