@@ -1,4 +1,5 @@
-// Replays: the file's format and its errors, and vorla-sim recording a level run and playing it again.
+// Replays: the file's format and its errors, vorla-sim recording a level run and playing it again, and
+// vorla-sim playing the daily path.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -202,6 +203,43 @@ TEST(SimReplay, FlagsAReplayCannotHoldAreRefused) {
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out.rfind("vorla-sim: ", 0), 0u) << args << ": " << r.out;
     }
+}
+
+// --- vorla-sim --daily ---
+
+// The same local date in two zones: the child runs under the TZ given.
+test::Result InZone(const char* zone, const std::string& args) {
+    const char* had = std::getenv("TZ");
+    const std::string saved = had ? had : "";
+    setenv("TZ", zone, 1);
+    const test::Result r = Sim(args);
+    had ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+    return r;
+}
+
+TEST(SimDaily, PlayersOfOneLocalDateShareThePathWhateverTheirZone) {
+    const std::string trace[2] = {TempPath("daily-ny.jsonl"), TempPath("daily-tokyo.jsonl")};
+    const std::string args = " --memory-prefs --daily --frames 900 --trace ";
+    const test::Result ny = InZone("America/New_York", "--now 2026-03-10T23:59:00" + args + trace[0]);
+    const test::Result tokyo = InZone("Asia/Tokyo", "--now 2026-03-10T00:01:00" + args + trace[1]);
+    ASSERT_EQ(ny.status, 0);
+    ASSERT_EQ(tokyo.status, 0);
+    EXPECT_EQ(Played(ny.out), Played(tokyo.out));
+    EXPECT_EQ(ReadFile(trace[0]), ReadFile(trace[1]));
+    const test::Result next = Sim("--memory-prefs --daily --now 2026-03-11T00:01:00 --frames 10");
+    EXPECT_NE(Played(next.out)["scene"], Played(ny.out)["scene"]) << "the next day is the next level";
+}
+
+TEST(SimDaily, TheDailyPathOverridesTheSeedAndTheMode) {
+    const std::string file = TempPath("daily.txt");
+    const test::Result plain = Sim("--memory-prefs --daily --now 2026-05-01T08:00:00 --frames 10");
+    const test::Result told =
+        Sim("--memory-prefs --daily --now 2026-05-01T08:00:00 --frames 10 --seed 3 --mode easy "
+            "--scene Meadow --record " +
+            file);
+    ASSERT_EQ(told.status, 0);
+    EXPECT_EQ(Played(told.out), Played(plain.out));
+    EXPECT_NE(ReadFile(file).find("\nmode normal\n"), std::string::npos) << ReadFile(file);
 }
 
 }  // namespace

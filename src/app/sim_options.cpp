@@ -30,6 +30,7 @@ const char* SimUsage() {
            "  --record FILE      write the level run as a replay to FILE\n"
            "  --replay FILE      play the replay in FILE again: exit 0 when it gives the score it\n"
            "                     claims, 1 when not, 2 when it cannot be read\n"
+           "  --daily            play today's path (by --now): its level and seed, normal mode\n"
            "  --list-scenes      list the scenes and exit\n"
            "  --help             show this help and exit\n";
 }
@@ -54,10 +55,10 @@ namespace {
 // A replay holds a level run of taps at the scene's rate; what it cannot hold cannot go with it.
 std::string ReplayConflict(const SimOptions& o) {
     if (!o.replayPath.empty()) {
-        if (!o.recordPath.empty() || o.bot || !o.taps.empty() || !o.clicks.empty() || !o.backs.empty() ||
-            o.frames || o.fps)
-            return "--replay takes the run from its file: not with --record, --bot, --taps, --click, "
-                   "--back, --frames or --fps";
+        if (!o.recordPath.empty() || o.daily || o.bot || !o.taps.empty() || !o.clicks.empty() ||
+            !o.backs.empty() || o.frames || o.fps)
+            return "--replay takes the run from its file: not with --record, --daily, --bot, --taps, "
+                   "--click, --back, --frames or --fps";
     } else if (!o.recordPath.empty() && (!o.clicks.empty() || !o.backs.empty() || o.fps)) {
         return "--record keeps taps and the autopilot's presses at the scene's rate: "
                "not with --click, --back or --fps";
@@ -138,6 +139,8 @@ SimParse ParseSimOptions(int argc, char** argv) {
                 if (v->empty()) cl.Fail("bad value for " + f + ": empty path");
                 (f == "--record" ? o.recordPath : o.replayPath) = *v;
             }
+        } else if (f == "--daily") {
+            o.daily = true;
         } else if (f == "--size") {
             if (auto v = cl.Value()) {
                 if (auto size = ParseSize(*v)) {

@@ -237,7 +237,7 @@ int RunSimulation(const SimOptions& o, SimRun* run) {
     Random::Seed(o.seed);
     SystemLanguage::SetCurrent(LanguageFromEnvironment(o.lang));
     // Runs are reproducible: the clock starts at the same local time unless told otherwise.
-    SimClock clock(o.now.empty() ? DateTime{2026, 1, 1, 12, 0, 0, 0} : *ParseWallTime(o.now));
+    SimClock clock(o.now.empty() ? kSimStartWall : *ParseWallTime(o.now));
     LocalClock::SetCurrent(&clock);
     auto onPlay = [&trace](const AudioClipPtr& clip, float volume, bool muted) {
         std::string body = "\"clip\":" + SimTrace::Quoted(SoundName(clip)) + ",\"volume\":" + SimTrace::Number(volume);
