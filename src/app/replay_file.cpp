@@ -222,7 +222,11 @@ constexpr Line kLines[] = {
 }  // namespace
 
 std::string WriteReplay(const Replay& r) {
-    std::string text = "vorla-replay " + std::to_string(kReplayFormat) + "\n";
+    std::string text;
+    // One allocation whatever the run's length: a press is at most ten digits and a comma.
+    text.reserve(256 + r.version.size() + r.level.size() + r.character.size() + 32 * r.store.size() +
+                 11 * r.presses.size());
+    text += "vorla-replay " + std::to_string(kReplayFormat) + "\n";
     text += "version " + r.version + "\n";
     text += "level " + r.level + "\n";
     text += "mode " + r.mode + "\n";
