@@ -127,11 +127,18 @@ std::string ReadVersion(std::string_view v, Replay& r, const ReplayGame& game) {
     return "";
 }
 
-std::string ReadLevel(std::string_view v, Replay& r, const ReplayGame& game) {
-    if (!Known(game.levels, v))
-        return "unknown level: " + Clipped(v) + " (levels: " + Listed(game.levels) + ")";
-    r.level = v;
+// A name the game must know: `what` is the kind, `plural` names the list in the message.
+std::string ReadKnown(std::string_view what, const char* plural, const std::vector<std::string>& names,
+                      std::string_view v, std::string& into) {
+    if (!Known(names, v))
+        return "unknown " + std::string(what) + ": " + Clipped(v) + " (" + plural + ": " + Listed(names) +
+               ")";
+    into = v;
     return "";
+}
+
+std::string ReadLevel(std::string_view v, Replay& r, const ReplayGame& game) {
+    return ReadKnown("level", "levels", game.levels, v, r.level);
 }
 
 std::string ReadMode(std::string_view v, Replay& r, const ReplayGame&) {
@@ -141,10 +148,7 @@ std::string ReadMode(std::string_view v, Replay& r, const ReplayGame&) {
 }
 
 std::string ReadCharacter(std::string_view v, Replay& r, const ReplayGame& game) {
-    if (!Known(game.characters, v))
-        return "unknown character: " + Clipped(v) + " (characters: " + Listed(game.characters) + ")";
-    r.character = v;
-    return "";
+    return ReadKnown("character", "characters", game.characters, v, r.character);
 }
 
 std::string ReadSize(std::string_view v, Replay& r, const ReplayGame&) {
@@ -158,11 +162,17 @@ std::string ReadSize(std::string_view v, Replay& r, const ReplayGame&) {
     return "";
 }
 
-std::string ReadSeed(std::string_view v, Replay& r, const ReplayGame&) {
-    const auto seed = Number<std::uint64_t>(v, 0, INT64_MAX);
-    if (!seed) return Bad("seed", v, "a whole number");
-    r.seed = *seed;
+// A whole number from `min` to `max`.
+template <class Int>
+std::string ReadNumber(std::string_view key, std::string_view v, Int min, Int max, Int& into) {
+    const auto n = Number<Int>(v, min, max);
+    if (!n) return Bad(key, v, "a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    into = *n;
     return "";
+}
+
+std::string ReadSeed(std::string_view v, Replay& r, const ReplayGame&) {
+    return ReadNumber<std::uint64_t>("seed", v, 0, INT64_MAX, r.seed);
 }
 
 std::string ReadStore(std::string_view list, Replay& r, const ReplayGame&) {
@@ -178,17 +188,11 @@ std::string ReadStore(std::string_view list, Replay& r, const ReplayGame&) {
 }
 
 std::string ReadScore(std::string_view v, Replay& r, const ReplayGame&) {
-    const auto score = Number<std::int64_t>(v, 0, INT32_MAX);
-    if (!score) return Bad("score", v, "a whole number");
-    r.score = *score;
-    return "";
+    return ReadNumber<std::int64_t>("score", v, 0, INT32_MAX, r.score);
 }
 
 std::string ReadSteps(std::string_view v, Replay& r, const ReplayGame&) {
-    const auto steps = Number<std::int64_t>(v, 0, kMostSteps);
-    if (!steps) return Bad("steps", v, "a whole number of steps");
-    r.steps = *steps;
-    return "";
+    return ReadNumber<std::int64_t>("steps", v, 0, kMostSteps, r.steps);
 }
 
 std::string ReadPresses(std::string_view list, Replay& r, const ReplayGame&) {
