@@ -87,7 +87,7 @@ TEST(ReplayFile, EachProblemIsOneLineNamingIt) {
         {with("presses 0,301,302,4999", "presses 0,301,302,5000"), "below 5000"},
         {with("presses 0,301,302,4999", "presses 0,,4999"), "bad presses"},
         {with("mode normal\ncharacter Robo", "character Robo\nmode normal"), "line 4: expected \"mode\""},
-        {with("score 17\n", "score 17\r\n"), "bad score"},
+        {with("score 17\n", "score 17\r\n"), "bad score: \"17?\""},
         {good + "score 99\n", "line 13: text after \"end\""},
     };
     for (const Case& c : cases) {

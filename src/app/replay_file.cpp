@@ -49,6 +49,14 @@ std::string Listed(const std::vector<std::string>& names) {
     return text;
 }
 
+// A piece of the file fit for a one-line message: short, and nothing unprintable.
+std::string Clipped(std::string_view text) {
+    std::string shown(text.substr(0, 40));
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+    return shown;
+}
+
 // Walks the lines in their fixed order.
 class Reader {
 public:
@@ -72,7 +80,7 @@ public:
         const std::string_view found = line.substr(0, space);
         if (found != key) {
             error = "line " + std::to_string(line_) + ": expected \"" + std::string(key) + "\", found \"" +
-                    std::string(found.substr(0, 40)) + "\"";
+                    Clipped(found) + "\"";
             return std::nullopt;
         }
         return space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
@@ -99,8 +107,6 @@ std::optional<std::vector<std::int64_t>> VersionParts(std::string_view text) {
         start = dot + 1;
     }
 }
-
-std::string Clipped(std::string_view text) { return std::string(text.substr(0, 40)); }
 
 std::string Bad(std::string_view key, std::string_view value, std::string_view hint) {
     return "bad " + std::string(key) + ": \"" + Clipped(value) + "\" (" + std::string(hint) + ")";
