@@ -1,5 +1,6 @@
 // Fixed-step play: the accumulator at the display rates players have, the presses handed to the steps,
-// and a level driven with uneven frame times against the same presses stepped as the simulator steps.
+// and a level driven with uneven frame times against the same presses stepped as the simulator steps
+// and given to vorla-sim itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/sim_trace.h"
 #include "flow/game_manager.h"
@@ -22,6 +25,7 @@
 #include "progress/score_manager.h"
 #include "scenes/level_scenes.h"
 #include "scenes/scenes.h"
+#include "sim_process.h"
 
 namespace vorla {
 namespace {
@@ -122,6 +126,8 @@ struct SteppedRun {
     int pressesMade = 0;                // by the player, in real time
     std::int64_t playingAt = -1;        // the step that ended the countdown
     double realAtPlaying = 0;
+    std::vector<std::int64_t> jumps;  // the steps at whose end the runner had taken a new jump
+    int score = 0;
 };
 
 class TracedLevel {
@@ -146,7 +152,11 @@ public:
         Input::Feed(input);
         engine_->Frame(seconds);
         const PlayerController* runner = GameManager::Instance->playerController;
-        if (runner) trace_->Event("pose", "\"pos\":" + SimTrace::Vec(runner->transform().position()));
+        if (runner) {
+            trace_->Event("pose", "\"pos\":" + SimTrace::Vec(runner->transform().position()));
+            if (jumpsTaken_ >= 0 && runner->jumpsTaken != jumpsTaken_) run_.jumps.push_back(step_);
+            jumpsTaken_ = runner->jumpsTaken;
+        }
         if (run_.playingAt < 0 && GameManager::Instance->gameState() == GameState::Playing) {
             run_.playingAt = step_;
             run_.realAtPlaying = realNow;
@@ -157,6 +167,7 @@ public:
     std::int64_t steps() const { return step_; }
 
     SteppedRun Finish() {
+        run_.score = ScoreManager::Instance->Score();
         engine_.reset();
         trace_.reset();  // closes the file
         std::ifstream in(path_);
@@ -171,6 +182,7 @@ private:
     std::unique_ptr<SimTrace> trace_;  // outlives the engine it watches
     std::unique_ptr<Engine> engine_;
     std::int64_t step_ = 0;
+    int jumpsTaken_ = -1;  // none seen before the runner is placed
     SteppedRun run_;
 };
 
@@ -219,6 +231,25 @@ SteppedRun PlayAsTheSimulator(const std::vector<std::int64_t>& presses, const st
     return level.Finish();
 }
 
+// vorla-sim itself, given the presses as taps: its summary's score and its trace's jumps, step by step.
+void ExpectTheSimulatorAgrees(const SteppedRun& played, const std::string& tracePath) {
+    std::string taps;
+    for (const std::int64_t p : played.presses) taps += (taps.empty() ? "" : ",") + std::to_string(p);
+    const test::Result sim = test::Sim("--memory-prefs --scene Canyon --mode normal --seed 7 --frames " +
+                                       std::to_string(kSteps) + " --taps " + taps + " --trace " + tracePath);
+    ASSERT_EQ(sim.status, 0) << sim.out;
+    EXPECT_GT(played.score, 0) << "the presses took the runner round a turn";
+    EXPECT_EQ(nlohmann::json::parse(sim.out)["score"].get<int>(), played.score);
+    std::vector<std::int64_t> jumps;
+    std::istringstream lines(test::ReadFile(tracePath));
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json event = nlohmann::json::parse(line);
+        if (event["ev"] == "jump") jumps.push_back(event["f"].get<std::int64_t>());
+    }
+    EXPECT_FALSE(jumps.empty());
+    EXPECT_EQ(jumps, played.jumps);
+}
+
 TEST(FixedStepPlay, UnevenFramesAndTheSimulatorGiveTheSameTrace) {
     const std::string dir = testing::TempDir();
     for (const double hz : {30.0, 60.0, 144.0}) {
@@ -235,6 +266,7 @@ TEST(FixedStepPlay, UnevenFramesAndTheSimulatorGiveTheSameTrace) {
         // The countdown takes its five seconds of game time and of real time at every display rate.
         EXPECT_EQ(played.playingAt, 5 * 60);
         EXPECT_NEAR(played.realAtPlaying, 5.0, 1.0 / 30);
+        ExpectTheSimulatorAgrees(played, dir + "/fixed_step_sim" + std::to_string(int(hz)) + ".jsonl");
     }
 }
 
