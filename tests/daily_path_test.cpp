@@ -1,4 +1,5 @@
-// Today's path: one level and seed per local date, whatever the zone, rotating through the normal levels.
+// Today's path: one level and seed per local date, whatever the zone, rotating through the normal
+// levels; and the best scores on it, kept for thirty days.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "platform/local_clock.h"
+#include "platform/prefs.h"
+#include "progress/daily_bests.h"
 #include "progress/daily_path.h"
 #include "scenes/scenes.h"
 
@@ -54,6 +57,35 @@ TEST(DailyPath, DaysWalkThroughTheNormalLevelsWithSeedsOfTheirOwn) {
     }
     EXPECT_EQ(seen.size(), levels.size()) << "every normal level in turn";
     EXPECT_EQ(seeds.size(), 400u);
+}
+
+CivilDate DaysAfter(CivilDate date, std::int64_t days) { return CivilFromDays(DaysFromCivil(date) + days); }
+
+TEST(DailyBests, EachDayKeepsItsBestForThirtyDays) {
+    const CivilDate first{2026, 12, 1};
+    DailyBests bests;
+    EXPECT_TRUE(bests.Record(first, 5));
+    EXPECT_FALSE(bests.Record(first, 3)) << "a worse run of the same day";
+    EXPECT_TRUE(bests.Record(first, 8));
+    EXPECT_EQ(bests.BestOn(first), 8);
+    for (int d = 1; d <= 40; ++d) bests.Record(DaysAfter(first, d), d);
+    ASSERT_EQ(bests.days().size(), 31u) << "today and the thirty days before it";
+    EXPECT_EQ(bests.days().front(), (DailyBest{DaysAfter(first, 40), 40})) << "newest first";
+    EXPECT_EQ(bests.BestOn(DaysAfter(first, 10)), 10);
+    EXPECT_EQ(bests.BestOn(DaysAfter(first, 9)), 0);
+
+    MemoryPreferences prefs;
+    SaveDailyBests(prefs, bests);
+    EXPECT_EQ(prefs.GetString(kDailyBestsKey, "").substr(0, 27), "2027-01-10=40,2027-01-09=39");
+    EXPECT_EQ(LoadDailyBests(prefs).days(), bests.days());
+}
+
+TEST(DailyBests, AnEntryThatCannotBeReadLosesOnlyItsDay) {
+    const DailyBests read = DailyBests::FromText(
+        "2026-12-22=7,garbage,2026-02-30=4,2026-12-23=-1,,2026-12-24=12,2026-12-24=3,2026-12-2x=1");
+    EXPECT_EQ(read.days(), (std::vector<DailyBest>{{{2026, 12, 24}, 12}, {{2026, 12, 22}, 7}}));
+    EXPECT_TRUE(DailyBests::FromText("").days().empty());
+    EXPECT_TRUE(DailyBests::FromText("2026-12-24=").days().empty());
 }
 
 }  // namespace
