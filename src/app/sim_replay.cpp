@@ -36,11 +36,6 @@ int CharacterIndex(const std::string& name) {
     return 0;
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 bool ReadWhole(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -59,7 +54,7 @@ Replay MakeReplay(const SimOptions& o, const SimRun& run) {
     Replay r;
     r.version = VORLA_VERSION;
     r.level = o.scene;
-    r.mode = Lower(run.mode);
+    r.mode = run.mode == "EASY" ? "easy" : "normal";  // as the game reads the stored mode
     r.character = CharacterName(run.character);
     r.width = o.width;
     r.height = o.height;
