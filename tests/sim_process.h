@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim run as a user runs it, for the tests of its command line: the status and what it printed.
 #pragma once
 
