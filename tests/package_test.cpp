@@ -3,48 +3,29 @@
 // and read back with dpkg-deb; the manual pages beside the programs' own --help.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "sim_process.h"
 
 namespace vorla {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
+using test::ReadFile;
+using Outcome = test::Result;
 
-// Runs a shell command; the output is its stdout only, so that tools' chatter on stderr (lintian's
-// note about running as root) does not count as a finding.
-Outcome Shell(const std::string& command) {
-    Outcome r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+// Only stdout counts, so that tools' chatter on stderr (lintian's note about running as root) is no
+// finding. Not named Run: inside a test that name is the test's own.
+Outcome Shell(const std::string& command) { return test::Run(command); }
 
 bool Have(const std::string& tool) { return Shell("command -v " + tool + " >/dev/null 2>&1").status == 0; }
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The long options that a usage text lists, one per line that starts with one.
 std::set<std::string> HelpOptions(const std::string& help) {
