@@ -99,6 +99,38 @@ TEST(CommandLine, PlainValuesStillRead) {
     EXPECT_EQ(parse.options.dataDir, "/tmp/d");
 }
 
+TEST(CommandLine, BenchmarkNumbersArePlainDecimalsInRange) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+        std::int64_t frames, seeds;
+    };
+    const Case cases[] = {
+        {{}, "", 30000, 20},
+        {{"500", "3"}, "", 500, 3},
+        {{"3x"}, "bad value for FRAMES: \"3x\" (use a whole number from 1 to 100000000)", 30000, 20},
+        {{"500", " 3"}, "bad value for SEEDS: \" 3\" (use a whole number from 1 to 100000)", 500, 20},
+        {{"99999999999999999999"},
+         "bad value for FRAMES: \"99999999999999999999\" (use a whole number from 1 to 100000000)",
+         30000,
+         20},
+        {{"1", "2", "3"}, "unexpected argument: \"3\"", 1, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "bench");
+        std::vector<char*> argv = Argv(args);
+        std::int64_t frames = 30000, seeds = 20;
+        bool help = false;
+        EXPECT_EQ(
+            ParsePositionalNumbers(static_cast<int>(argv.size()), argv.data(),
+                                   {{"FRAMES", 1, 100'000'000, frames}, {"SEEDS", 1, 100'000, seeds}}, help),
+            c.error);
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(seeds, c.seeds);
+    }
+}
+
 TEST(CommandLine, TheErrorLinePointsToHelp) {
     EXPECT_EQ(CommandLineErrorLine("vorla-sim", "unknown option: --x"),
               "vorla-sim: unknown option: --x; run vorla-sim --help\n");

@@ -112,6 +112,26 @@ std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
     return std::pair<int, int>{static_cast<int>(*w), static_cast<int>(*h)};
 }
 
+std::string ParsePositionalNumbers(int argc, char** argv, std::initializer_list<PositionalNumber> numbers,
+                                   bool& help) {
+    const PositionalNumber* next = numbers.begin();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (next == numbers.end()) {
+            return "unexpected argument: \"" + std::string(arg) + "\"";
+        } else if (const std::optional<std::int64_t> n = ParseDecimal(arg, next->min, next->max)) {
+            (next++)->value = *n;
+        } else {
+            return std::string("bad value for ") + next->name + ": \"" + std::string(arg) +
+                   "\" (use a whole number from " + std::to_string(next->min) + " to " +
+                   std::to_string(next->max) + ")";
+        }
+    }
+    return {};
+}
+
 std::string CommandLineErrorLine(std::string_view program, std::string_view error) {
     return std::string(program) + ": " + std::string(error) + "; run " + std::string(program) + " --help\n";
 }

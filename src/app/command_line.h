@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,15 @@ std::optional<std::int64_t> ParseDecimal(std::string_view text, std::int64_t min
 std::optional<double> ParseDecimalNumber(std::string_view text);
 // Parses "WxH" (e.g. 540x960); nullopt when malformed or out of 1..16384.
 std::optional<std::pair<int, int>> ParseSize(std::string_view text);
+// A tool's positional numbers, in order, each optional: "bench [FRAMES [SEEDS]]". Each must be a plain
+// decimal in its range; "--help" sets `help`. Returns the error line's text, empty when fine.
+struct PositionalNumber {
+    const char* name;
+    std::int64_t min, max;
+    std::int64_t& value;  // holds the default until given
+};
+std::string ParsePositionalNumbers(int argc, char** argv, std::initializer_list<PositionalNumber> numbers,
+                                   bool& help);
 // The line a binary prints for a command-line error: "<program>: <error>; run <program> --help".
 std::string CommandLineErrorLine(std::string_view program, std::string_view error);
 
