@@ -1,6 +1,6 @@
 // The save file's text, parsed as a string and loaded from a file by the desktop store. An accepted text
-// must save to a text that loads to the same values; the store must hold exactly what the parser
-// accepted, and move a refused file aside whole.
+// must save to a text that loads to the same values, and stop being accepted with a byte after it; the
+// store must hold exactly what the parser accepted, and move a refused file aside whole.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -47,6 +47,14 @@ void CheckRoundTrip(const ParsedPrefs& parsed) {
     if (again.values != parsed.values) Broken("an accepted text saves to the same values");
 }
 
+// The whole text was the object, so anything after it is left over: a torn write's tail must not hide
+// behind an early end.
+void CheckWhole(std::string_view text) {
+    if (text.size() >= kMaxPrefsTextBytes) return;
+    if (ParsePrefsText(std::string(text) + "x").fault.empty())
+        Broken("a byte after an accepted text is refused");
+}
+
 void CheckLoader(std::string_view text, const ParsedPrefs& parsed) {
     const fs::path file = Directory() / "prefs.json";
     std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -79,7 +87,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const ParsedPrefs parsed = ParsePrefsText(text);
-    if (parsed.fault.empty()) CheckRoundTrip(parsed);
+    if (parsed.fault.empty()) {
+        CheckRoundTrip(parsed);
+        CheckWhole(text);
+    }
     CheckLoader(text, parsed);
     return 0;
 }
