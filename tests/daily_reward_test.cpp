@@ -385,6 +385,7 @@ TEST(DailyRewardClaim, AtTheEndOfTheCalendarTheLastClaimIsNeverDueAgain) {
     struct Case {
         DateTime now;
         int offsetSeconds;
+        Ticks runOn = 0;  // the clock runs on past the calendar before the first claim
     };
     const Case cases[] = {
         {At(9999, 12, 31, 20), 0},
@@ -392,12 +393,14 @@ TEST(DailyRewardClaim, AtTheEndOfTheCalendarTheLastClaimIsNeverDueAgain) {
         {At(9999, 12, 31, 20), -12 * 3600},
         {At(9999, 12, 31, 18), 0},  // exactly one interval before the end
         {At(9999, 12, 31, 23, 59, 59, kTicksPerSecond - 1), 3600},
+        {At(9999, 12, 31, 23, 59, 59), 0, 5 * kTicksPerSecond},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.now.hour << ":" << c.now.minute << " offset " << c.offsetSeconds);
         Random::Seed(5);
         SimulatedClock clock(c.now, c.offsetSeconds);
+        clock.Advance(c.runOn);
         UseClock use(clock);
         Disk disk;
         {

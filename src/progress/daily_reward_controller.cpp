@@ -128,12 +128,13 @@ Ticks DailyRewardController::Interval() const {
 }
 
 // Past the calendar's last moment the due time could not be read back and the reward would be due at
-// once, on every start: it stops at 9999-12-31 23:59:59.9999999 local time instead.
+// once, on every start: it stops at 9999-12-31 23:59:59.9999999 local time instead, even when the clock
+// itself has run past it.
 void DailyRewardController::ResetNextRewardTime() {
     const LocalClock& clock = LocalClock::Current();
     const Ticks now = clock.Now();
     const Ticks end = EndOfTime(clock);
-    StoreNextRewardTime(now <= end && Interval() < end - now ? now + Interval() : std::max(now, end));
+    StoreNextRewardTime(now <= end && Interval() < end - now ? now + Interval() : end);
 }
 
 void DailyRewardController::StoreNextRewardTime(Ticks utc) {
