@@ -15,7 +15,7 @@ bash scripts/install-deps.sh --build --libs --desktop --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(( $(nproc) < 4 ? $(nproc) : 4 ))"
 
-declare -A corpus=([fuzz_prefs]=prefs [fuzz_time_code]=time_code)
+declare -A corpus=([fuzz_prefs]=prefs [fuzz_time_code]=time_code [fuzz_replay]=replay)
 pids=()
 for target in "${!corpus[@]}"; do
     work=build/fuzz/corpus/${corpus[$target]}
