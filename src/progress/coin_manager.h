@@ -25,6 +25,8 @@ public:
     void OnDestroy() override;
 
 private:
+    void SetCoins(int coins);
+
     int _coins = 0;
 };
 
