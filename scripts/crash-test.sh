@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Kills vorla-sim with SIGKILL at random moments while its autopilot plays and saves, and checks after
 # every kill that the save file still loads whole and that the best score and the coins never went
 # down. Then the same with two copies on one data directory: the second must say the directory is in
