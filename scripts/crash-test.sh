@@ -18,7 +18,7 @@ while [ $# -gt 0 ]; do
             seed=$2
             shift
             ;;
-        -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" && exit 0 ;;
+        -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;/^# SPDX-License-Identifier/d;s/^# \{0,1\}//;p}' "$0" && exit 0 ;;
         *) echo "crash-test: unknown option: $1; run scripts/crash-test.sh --help" >&2 && exit 2 ;;
     esac
     shift
