@@ -201,6 +201,37 @@ EffectRecipe UnlockEffect() {
             }};
 }
 
+EffectRecipe TurnEffect() {
+    // Air rushing past: a tuned noise that rises as the runner swings round, over a dark breath.
+    return {0.2f, kSoftPeak, [](OneShot& shot) {
+                const Envelope amp{0.03f, 0.05f, 0.0f, 0.07f};
+                Patch rush = Glide(Wave::SteppedNoise, 10.0f, 0.09f, amp);
+                shot.Note(rush, 0.0f, 0.08f, 1100.0f, 0.6f);
+                shot.Note(NoiseBurst(0.3f, amp), 0.0f, 0.08f, 0.0f, 0.5f);
+            }};
+}
+
+// The ticks of the countdown: the same soft beep for 3, 2 and 1, then "go" an octave up, louder and
+// longer, with a chord and a thump under it, so the count rises to its accent.
+EffectRecipe CountdownEffect() {
+    return {0.2f, kSoftPeak, [](OneShot& shot) {
+                Patch beep = Bell(2.0f, 0.8f, 0.04f, {0.003f, 0.09f, 0.35f, 0.05f});
+                beep.fmSustain = 0.3f;
+                shot.Note(beep, 0.0f, 0.09f, MidiToHz(81));
+            }};
+}
+
+EffectRecipe CountdownGoEffect() {
+    return {0.55f, kEffectPeak, [](OneShot& shot) {
+                Patch beep = Bell(2.0f, 1.2f, 0.06f, {0.003f, 0.25f, 0.3f, 0.2f});
+                beep.fmSustain = 0.25f;
+                shot.Note(beep, 0.0f, 0.25f, MidiToHz(93));
+                shot.Note(beep, 0.0f, 0.25f, MidiToHz(88), 0.45f);
+                shot.Note(beep, 0.0f, 0.25f, MidiToHz(81), 0.45f);
+                shot.Note(Thump(1.5f, 0.02f, {0.001f, 0.06f, 0.0f, 0.05f}), 0.0f, 0.05f, MidiToHz(57), 0.5f);
+            }};
+}
+
 EffectRecipe BackgroundPad() {
     return {1.0f, 0.15f, [](OneShot& shot) {
                 Patch pad = Tone(Wave::Triangle, {0.3f, 1.0f, 1.0f, 0.4f});
