@@ -144,8 +144,6 @@ EffectRecipe GameOverEffect() {
                 last.vibratoDepth = 0.012f;
                 last.vibratoRate = 6.0f;
                 last.vibratoDelay = 0.12f;
-                last.glideSemitones = -1.0f;
-                last.glideTime = 0.6f;
                 last.amp = {0.004f, 0.5f, 0.5f, 0.3f};
                 const Patch under = Tone(Wave::Triangle, {0.004f, 0.4f, 0.5f, 0.1f});
                 const std::array<int, 3> falling = {79, 74, 70};  // G, D, B flat: down a minor chord
@@ -154,6 +152,7 @@ EffectRecipe GameOverEffect() {
                     shot.Note(lead, at, 0.13f, MidiToHz(falling[i]));
                     shot.Note(under, at, 0.13f, MidiToHz(falling[i] - 12), 0.6f);
                 }
+                // The phrase comes to rest on G over G, in tune: the music has stopped, so this is the end.
                 shot.Note(last, 0.48f, 0.55f, MidiToHz(67));
                 shot.Note(under, 0.48f, 0.55f, MidiToHz(55), 0.6f);
                 shot.Room(0.5f, 0.4f, 0.25f);
