@@ -99,8 +99,12 @@ struct Line {
     int transpose = 0;
 };
 
-// Writes a line of notes from `step` on; returns the step after its end.
-int Write(Sequencer& seq, const Line& line, int step, std::string_view text) {
+int HarmonyBelow(int melody, const Chord& chord);
+
+// Writes a line of notes from `step` on; returns the step after its end. With `under`, each note is
+// moved below the tune by HarmonyBelow in that chord, and `pitches` gets what was written.
+int Write(Sequencer& seq, const Line& line, int step, std::string_view text, const Chord* under = nullptr,
+          std::vector<int>* pitches = nullptr) {
     while (!text.empty()) {
         const std::size_t space = text.find(' ');
         const std::string_view token = text.substr(0, space);
@@ -110,8 +114,11 @@ int Write(Sequencer& seq, const Line& line, int step, std::string_view text) {
         int steps = 0;
         for (const char c : token.substr(colon + 1)) steps = 10 * steps + (c - '0');
         if (token[0] != 'r') {
-            const float midi = static_cast<float>(Pitch(token.substr(0, colon)) + line.transpose);
-            seq.Note(line.patch, step, steps * line.legato, midi, line.gain, line.pan, line.send);
+            const int written = Pitch(token.substr(0, colon));
+            const int pitch = under ? HarmonyBelow(written, *under) : written + line.transpose;
+            seq.Note(line.patch, step, steps * line.legato, static_cast<float>(pitch), line.gain, line.pan,
+                     line.send);
+            if (pitches) pitches->push_back(pitch);
         }
         step += steps;
     }
@@ -121,6 +128,30 @@ int Write(Sequencer& seq, const Line& line, int step, std::string_view text) {
 // Writes one line per bar, bar after bar, from `bar` on.
 void WriteBars(Sequencer& seq, const Line& line, int bar, std::initializer_list<std::string_view> bars) {
     for (const std::string_view text : bars) Write(seq, line, bar++ * seq.stepsPerBar(), text);
+}
+
+// The note `degrees` steps of the C major scale below `midi` (a white key).
+int DiatonicBelow(int midi, int degrees) {
+    static constexpr std::array<bool, 12> kWhite = {true,  false, true,  false, true,  true,
+                                                    false, true,  false, true,  false, true};
+    int note = midi;
+    for (int d = 0; d < degrees; --note)
+        if (kWhite[static_cast<std::size_t>((note - 1) % 12)]) ++d;
+    return note;
+}
+
+bool InChord(int midi, const Chord& chord) {
+    for (const int i : chord.intervals)
+        if ((chord.root + i) % 12 == midi % 12) return true;
+    return false;
+}
+
+// A second voice under a tune in C major: a diatonic sixth below each note, or a third where only the
+// third is a note of the bar's chord, so the voice moves with the harmony instead of beside it.
+int HarmonyBelow(int melody, const Chord& chord) {
+    const int sixth = DiatonicBelow(melody, 5);
+    const int third = DiatonicBelow(melody, 2);
+    return !InChord(sixth, chord) && InChord(third, chord) ? third : sixth;
 }
 
 std::vector<Chord> Chords(std::initializer_list<std::string_view> names) {
@@ -184,7 +215,7 @@ void ChipDrums(Sequencer& seq, const ChipKit& kit, int bar, bool busy, bool fill
         for (const int k : {13, 14, 15}) seq.Note(kit.snare, s + k, 0.8, 96, 0.12f + 0.04f * (k - 12));
 }
 
-std::shared_ptr<const synth::Track> BuildSunnySprint() {
+std::shared_ptr<const synth::Track> BuildSunnySprint(std::vector<HarmonyBar>* secondVoice = nullptr) {
     Sequencer seq(kMusicRate, FramesPerStep(150), 16);
     Patch lead = Make(Wave::Pulse, {0.003f, 0.25f, 0.7f, 0.06f});
     lead.pulseWidth = 0.25f;
@@ -197,7 +228,7 @@ std::shared_ptr<const synth::Track> BuildSunnySprint() {
     arp.pulseWidth = 0.125f;
     const Patch bass = Make(Wave::Triangle, {0.003f, 0.3f, 0.8f, 0.03f});
     const Line leadLine{seq.AddPatch(lead), 0.3f, 0.0f, 0.25f, 0.92f};
-    const Line harmonyLine{seq.AddPatch(harmony), 0.14f, 0.35f, 0.2f, 0.92f, 0};
+    const Line harmonyLine{seq.AddPatch(harmony), 0.14f, 0.35f, 0.2f, 0.92f};
     const int arpPatch = seq.AddPatch(arp);
     const int bassPatch = seq.AddPatch(bass);
     const ChipKit kit = AddChipKit(seq);
@@ -244,10 +275,15 @@ std::shared_ptr<const synth::Track> BuildSunnySprint() {
               {"A5:8 C6:8", "B5:8 D6:4 B5:4", "G5:8 B5:4 G5:4", "A5:12 r:4", "F5:4 A5:4 D6:8",
                "D6:4 B5:4 G5:8", "E5:4 G5:4 C6:8", "G5:4 A5:4 B5:4 D6:4"});
     WriteBars(seq, leadLine, 28, themeA);
-    // The return of theme A gets a second voice a sixth below, which sits under it in the chords.
-    Line under = harmonyLine;
-    under.transpose = -9;
-    WriteBars(seq, under, 28, themeA);
+    // The return of theme A gets a second voice under it, a sixth or a third below in each bar's chord.
+    int bar = 28;
+    for (const std::string_view text : themeA) {
+        const Chord& chord = chords[static_cast<std::size_t>(bar)];
+        HarmonyBar written;
+        for (const int i : chord.intervals) written.chordTones.push_back((chord.root + i) % 12);
+        Write(seq, harmonyLine, bar++ * 16, text, &chord, &written.pitches);
+        if (secondVoice) secondVoice->push_back(std::move(written));
+    }
     return Finish(seq, bars, seq.PingPong(3, 0.35f, 3), 0.5f);
 }
 
@@ -465,6 +501,12 @@ std::shared_ptr<const synth::Track> BuildNeonDrive() {
 }  // namespace
 
 std::shared_ptr<const synth::Track> SunnySprintTrack() { return BuildSunnySprint(); }
+
+std::vector<HarmonyBar> SunnySprintSecondVoice() {
+    std::vector<HarmonyBar> bars;
+    BuildSunnySprint(&bars);
+    return bars;
+}
 std::shared_ptr<const synth::Track> LagoonGrooveTrack() { return BuildLagoonGroove(); }
 std::shared_ptr<const synth::Track> NeonDriveTrack() { return BuildNeonDrive(); }
 
