@@ -80,10 +80,37 @@ void Clack(OneShot& shot, float at, float thump, float ping, float brightness) {
 
 }  // namespace
 
-std::vector<float> RenderEffect(const EffectRecipe& recipe) {
-    OneShot shot(kEffectRate, recipe.seconds);
+std::vector<float> RenderEffect(const EffectRecipe& recipe, int sampleRate) {
+    OneShot shot(sampleRate, recipe.seconds);
     recipe.compose(shot);
     return std::move(shot).Finish(recipe.peak);
+}
+
+std::vector<synth::PatchNote> EffectNotes(const EffectRecipe& recipe) {
+    OneShot shot(kEffectRate, recipe.seconds);
+    recipe.compose(shot);
+    return shot.notes();
+}
+
+std::vector<NamedEffect> EveryEffect() {
+    return {{"background", BackgroundPad()},
+            {"button", ButtonEffect()},
+            {"jump", JumpEffect()},
+            {"doubleJump", DoubleJumpEffect()},
+            {"coin", CoinEffect()},
+            {"gameOver", GameOverEffect()},
+            {"tick", TickEffect()},
+            {"rewarded", RewardedEffect()},
+            {"unlock", UnlockEffect()},
+            {"turn", TurnEffect()},
+            {"countdown", CountdownEffect()},
+            {"countdownGo", CountdownGoEffect()},
+            {"loadWeaponGun", GunReloadEffect()},
+            {"loadWeaponShotgun", ShotgunReloadEffect()},
+            {"loadWeaponRifle", RifleReloadEffect()},
+            {"shootingWeaponGun", GunShotEffect()},
+            {"shootingWeaponShotgun", ShotgunShotEffect()},
+            {"shootingWeaponRifle", RifleShotEffect()}};
 }
 
 EffectRecipe ButtonEffect() {

@@ -16,8 +16,17 @@ struct EffectRecipe {
     void (*compose)(synth::OneShot& shot);
 };
 
-// The effect's mono samples at `kEffectRate`.
-std::vector<float> RenderEffect(const EffectRecipe& recipe);
+// The effect's mono samples at `kEffectRate`, or at `sampleRate`.
+std::vector<float> RenderEffect(const EffectRecipe& recipe, int sampleRate = kEffectRate);
+// The notes the effect is made of.
+std::vector<synth::PatchNote> EffectNotes(const EffectRecipe& recipe);
+
+struct NamedEffect {
+    const char* name;  // the clip's, as the sound bank names it
+    EffectRecipe recipe;
+};
+// Every effect of the bank, for checks and benchmarks.
+std::vector<NamedEffect> EveryEffect();
 
 EffectRecipe ButtonEffect();       // a soft click
 EffectRecipe TickEffect();         // a short wooden tick
