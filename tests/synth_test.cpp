@@ -2,11 +2,15 @@
 // sample rate, so a voice rendered at the game's rate sounds as it does rendered eight times finer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "audio/music_tracks.h"
+#include "audio/sound_bank.h"
 #include "audio/sound_effects.h"
 #include "audio/synth/band_limited.h"
 #include "audio/synth/voice.h"
@@ -109,6 +113,141 @@ TEST(BandLimit, EveryVoiceAtItsHighestNoteSoundsAsItsEightTimesOversampledRender
     for (const Named& v : EveryVoice()) {
         if (v.note.patch.wave == synth::Wave::Noise) continue;
         EXPECT_LE(AliasDb(v.note, 0.06), -60.0) << v.name << " at " << v.note.frequency << " Hz";
+    }
+}
+
+// ---- Measurements for listening notes: `synth_test --gtest_also_run_disabled_tests
+// --gtest_filter=*PrintMeasurements` prints a table of every clip and loop.
+
+// Power spectrum averaged over Hann-windowed stretches of 4096 samples (Welch's method), bin k at
+// k * rate / 4096.
+std::vector<double> Spectrum(const std::vector<float>& x) {
+    constexpr std::size_t kN = 4096;
+    std::vector<double> power(kN / 2, 0.0);
+    const std::size_t hop = kN / 2;
+    std::size_t count = 0;
+    for (std::size_t start = 0; start == 0 || start + kN <= x.size(); start += hop) {
+        std::vector<std::complex<double>> a(kN);
+        for (std::size_t i = 0; i < kN; ++i) {
+            const double w = 0.5 - 0.5 * std::cos(2 * 3.14159265358979 * i / kN);
+            a[i] = start + i < x.size() ? w * x[start + i] : 0.0;
+        }
+        // Iterative radix-2 FFT (Cooley-Tukey, bit-reversed order first).
+        for (std::size_t i = 1, j = 0; i < kN; ++i) {
+            std::size_t bit = kN >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            if (i < j) std::swap(a[i], a[j]);
+        }
+        for (std::size_t len = 2; len <= kN; len <<= 1) {
+            const std::complex<double> step = std::polar(1.0, -2 * 3.14159265358979 / len);
+            for (std::size_t i = 0; i < kN; i += len) {
+                std::complex<double> w = 1.0;
+                for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
+                    const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                    a[i + k] = u + v;
+                    a[i + k + len / 2] = u - v;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < kN / 2; ++k) power[k] += std::norm(a[k]);
+        ++count;
+        if (x.size() < kN) break;
+    }
+    for (double& p : power) p /= static_cast<double>(count);
+    return power;
+}
+
+double Db(double ratio) { return 10 * std::log10(std::max(ratio, 1e-30)); }
+
+double Centroid(const std::vector<double>& power, int rate) {
+    double weighted = 0, total = 0;
+    for (std::size_t k = 0; k < power.size(); ++k) {
+        weighted += power[k] * k * rate / 4096.0;
+        total += power[k];
+    }
+    return total > 0 ? weighted / total : 0;
+}
+
+// The loudest line of the difference against the loudest line of the oversampled render, in dB.
+double AliasLineDb(const PatchNote& note, double seconds) {
+    static const Decimator decimate;
+    const auto frames = static_cast<std::int64_t>(seconds * kRate);
+    const std::vector<float> plain = Render(note, kRate, frames);
+    const std::vector<float> fine =
+        decimate(Render(note, kOver * kRate, kOver * frames + Decimator::kHalf), plain.size());
+    std::vector<float> error(plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) error[i] = plain[i] - fine[i];
+    const std::vector<double> e = Spectrum(error), f = Spectrum(fine);
+    return Db(*std::max_element(e.begin(), e.end()) / *std::max_element(f.begin(), f.end()));
+}
+
+std::vector<float> Whole(const AudioClip& clip) {
+    std::vector<float> samples(static_cast<std::size_t>(clip.frameCount() * clip.channels()));
+    clip.Render(0, samples);
+    return samples;
+}
+
+TEST(BandLimit, DISABLED_PrintMeasurements) {
+    std::printf(
+        "| Clip | Peak dBFS | Loudness dBFS (RMS, loudest 100 ms) | Brightness centre Hz | Below 200 Hz "
+        "| Worst alias below peak dB |\n|---|---|---|---|---|---|\n");
+    const SoundBank& bank = SoundBank::Get();
+    for (const NamedEffect& effect : EveryEffect()) {
+        AudioClipPtr clip;
+        for (const AudioClipPtr* c :
+             {&bank.background, &bank.button, &bank.jump, &bank.doubleJump, &bank.coin, &bank.gameOver,
+              &bank.tick, &bank.rewarded, &bank.unlock, &bank.turn, &bank.countdown, &bank.countdownGo,
+              &bank.loadWeaponGun, &bank.loadWeaponShotgun, &bank.loadWeaponRifle, &bank.shootingWeaponGun,
+              &bank.shootingWeaponShotgun, &bank.shootingWeaponRifle})
+            if ((*c)->name() == effect.name) clip = *c;
+        const std::vector<float> x = Whole(*clip);
+        float peak = 0;
+        for (const float v : x) peak = std::max(peak, std::fabs(v));
+        const std::size_t window = std::min<std::size_t>(x.size(), kRate / 10);
+        double loudest = 0, sum = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            sum += x[i] * x[i];
+            if (i >= window) sum -= x[i - window] * x[i - window];
+            if (i + 1 >= window) loudest = std::max(loudest, sum / window);
+        }
+        const std::vector<double> power = Spectrum(x);
+        double low = 0, total = 0;
+        for (std::size_t k = 0; k < power.size(); ++k) {
+            total += power[k];
+            if (k * kRate / 4096.0 < 200) low += power[k];
+        }
+        double alias = -300;
+        for (const PatchNote& n : EffectNotes(effect.recipe))
+            if (n.patch.wave != synth::Wave::Noise) alias = std::max(alias, AliasLineDb(n, 0.06));
+        std::printf("| %s | %.1f | %.1f | %.0f | %.0f %% | %.0f |\n", effect.name, Db(peak * peak),
+                    Db(loudest), Centroid(power, kRate), 100 * low / total, alias);
+    }
+    std::printf(
+        "\n| Track | Loudness dBFS (RMS) | Brightness centre Hz | 2-8 kHz vs all dB | Seam step "
+        "| L/R correlation |\n|---|---|---|---|---|---|\n");
+    for (const AudioClipPtr& track : bank.music) {
+        const std::vector<float> x = Whole(*track);
+        const std::size_t frames = x.size() / 2;
+        std::vector<float> mono(frames);
+        double ll = 0, rr = 0, lr = 0, sum = 0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            const double l = x[2 * i], r = x[2 * i + 1];
+            ll += l * l, rr += r * r, lr += l * r, sum += l * l + r * r;
+            mono[i] = static_cast<float>(0.5 * (l + r));
+        }
+        const std::vector<double> power = Spectrum(mono);
+        double mid = 0, total = 0;
+        for (std::size_t k = 0; k < power.size(); ++k) {
+            total += power[k];
+            const double hz = k * kRate / 4096.0;
+            if (hz >= 2000 && hz < 8000) mid += power[k];
+        }
+        float seam = 0;
+        for (std::size_t c = 0; c < 2; ++c) seam = std::max(seam, std::fabs(x[c] - x[2 * (frames - 1) + c]));
+        std::printf("| %s | %.1f | %.0f | %.1f | %.4f | %.2f |\n", track->name().c_str(),
+                    Db(sum / (2.0 * frames)), Centroid(power, kRate), Db(mid / total), seam,
+                    lr / std::sqrt(ll * rr));
     }
 }
 
