@@ -110,10 +110,10 @@ inline float Voice::Shape(float phase, std::int64_t cycle, float band, std::int6
     return 0.0f;
 }
 
-inline float Voice::Sample(std::int64_t frame, const Period& p) const {
+inline Voice::Pair Voice::Sample(std::int64_t frame, const Period& p) const {
     const auto k = static_cast<float>(frame - p.anchor);
     const float level = p.level + p.levelStep * k;
-    if (level == 0.0f) return 0.0f;
+    if (level == 0.0f) return {0.0f, 0.0f};
     float phase = p.phase + p.step * k;
     float other = p.otherPhase + p.otherStep * k;
     if (patch_.fmIndex != 0.0f) {
@@ -123,10 +123,14 @@ inline float Voice::Sample(std::int64_t frame, const Period& p) const {
         other += shift;
     }
     const float band = p.band + p.bandStep * k;
-    float value = Shape(phase, p.wholeCycles, band, frame);
-    // The second oscillator starts a third of a cycle away so the pair does not begin in unison.
-    if (patch_.detuneCents != 0.0f) value = 0.5f * (value + Shape(other, p.wholeCycles, band, frame + 7919));
-    return patch_.gain * level * value;
+    const float scale = patch_.gain * level;
+    const float value = scale * Shape(phase, p.wholeCycles, band, frame);
+    if (patch_.detuneCents == 0.0f) return {value, value};
+    // The second oscillator starts a third of a cycle away so the pair does not begin in unison. The
+    // spread leans each oscillator to a side; the two sides always sum to the plain mix.
+    const float second = scale * Shape(other, p.wholeCycles, band, frame + 7919);
+    const float near = 0.5f * (1.0f + patch_.spread), far = 0.5f * (1.0f - patch_.spread);
+    return {near * value + far * second, far * value + near * second};
 }
 
 void Voice::AddTo(std::int64_t first, int count, float leftGain, float* left, float rightGain,
@@ -135,9 +139,13 @@ void Voice::AddTo(std::int64_t first, int count, float leftGain, float* left, fl
     for (std::int64_t f = std::max<std::int64_t>(first, 0); f < to;) {
         const Period period = PeriodAt(f - f % controlFrames_);
         for (const std::int64_t end = std::min(to, period.anchor + controlFrames_); f < end; ++f) {
-            const float v = Sample(f, period);
-            left[f - first] += leftGain * v;
-            if (right) right[f - first] += rightGain * v;
+            const Pair v = Sample(f, period);
+            if (right) {
+                left[f - first] += leftGain * v.left;
+                right[f - first] += rightGain * v.right;
+            } else {
+                left[f - first] += leftGain * 0.5f * (v.left + v.right);
+            }
         }
     }
 }

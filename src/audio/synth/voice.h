@@ -24,6 +24,9 @@ struct Patch {
     float pulseWidth = 0.5f;  // for Pulse
     float noiseBrightness = 0.5f;
     float detuneCents = 0.0f;  // when not 0, a second oscillator this far up, mixed in equally
+    // In stereo, 0 puts both oscillators in both channels, 1 one on each side: width whose mono sum is
+    // the same sound.
+    float spread = 0.0f;
     // Phase modulation by a sine at `fmRatio` times the pitch; its depth starts at `fmIndex` and falls
     // to `fmIndex` * `fmSustain` with the time constant `fmDecay` (0: constant). Bright attacks that
     // mellow, like a struck key or a plucked string, without a filter.
@@ -91,7 +94,10 @@ private:
     };
     Controls ControlsAt(std::int64_t frame) const;
     Period PeriodAt(std::int64_t anchor) const;
-    float Sample(std::int64_t frame, const Period& period) const;
+    struct Pair {
+        float left, right;
+    };
+    Pair Sample(std::int64_t frame, const Period& period) const;
     float Shape(float phase, std::int64_t cycle, float band, std::int64_t frame) const;
 
     const Patch& patch_;
