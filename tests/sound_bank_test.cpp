@@ -71,7 +71,7 @@ TEST(SoundBank, EveryEffectIsAShortCleanMonoClip) {
         const std::vector<float> samples = RenderWhole(*clip);
         EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); }));
         const float peak = Peak(samples);
-        EXPECT_LE(peak, 1.0f);
+        EXPECT_LE(peak, 0.891f) << "over -1 dBFS";
         EXPECT_GE(peak, 0.1f);
         EXPECT_LT(std::fabs(samples.front()), 0.01f);
         EXPECT_LT(std::fabs(samples.back()), 0.01f);
@@ -134,6 +134,16 @@ TEST_P(MusicTrack, LoopsAMinuteOrMoreSeamlesslyUnderTheEffects) {
         }
     }
     EXPECT_LE(SeamStepRatio(samples, track.sampleRate()), 2.0f);
+    // Wide, yet nothing lost when a phone sums the two sides: the correlation of the channels well
+    // under 1, and the mono sum as loud as the stereo within 1.5 dB.
+    double ll = 0, rr = 0, lr = 0;
+    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+        const double l = samples[i], r = samples[i + 1];
+        ll += l * l, rr += r * r, lr += l * r;
+    }
+    EXPECT_LE(lr / std::sqrt(ll * rr), 0.92);
+    const double mono = (ll + rr + 2 * lr) / 4, stereo = (ll + rr) / 2;
+    EXPECT_GE(10 * std::log10(mono / stereo), -1.5);
 }
 
 // A backend may render in any pieces; each piece must match the same frames of a whole render.
