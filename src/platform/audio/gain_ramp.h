@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 
@@ -37,7 +38,11 @@ public:
             }
         }
         for (std::int64_t f = 0; f < frames; ++f) {
-            gain_ = gain_ < target_ ? std::min(target_, gain_ + step_) : std::max(target_, gain_ - step_);
+            if (gain_ != target_) {
+                gain_ += gain_ < target_ ? step_ : -step_;
+                // Lands on the target exactly, whatever the rounding of the steps on the way.
+                if (std::fabs(gain_ - target_) < 0.5f * step_) gain_ = target_;
+            }
             for (int c = 0; c < channels; ++c) samples[static_cast<std::size_t>(f * channels + c)] *= gain_;
             if (silent()) {
                 std::fill(samples.begin() + (f + 1) * channels, samples.end(), 0.0f);
