@@ -18,8 +18,9 @@ namespace vorla {
 
 class OpenAlStream {
 public:
-    static constexpr int kBuffers = 4;
-    // About 46 ms at 44.1 kHz: four of them outlast a slow frame and keep a fade's delay short.
+    static constexpr int kBuffers = 6;
+    // About 46 ms at 44.1 kHz: six of them (0.28 s) outlast a stalled frame on a busy machine, and a fade
+    // still starts within them.
     static constexpr int kChunkFrames = 2048;
     // Chunks rendered inside Start, before the first sound: the rest come in the next Update.
     static constexpr int kStartChunks = 2;
