@@ -69,14 +69,23 @@ private:
     std::vector<double> taps_;
 };
 
-// The energy of the difference between the plain and the oversampled render, against the latter's, in
-// dB, over the note's first `seconds`: its brightest part.
-double AliasDb(const PatchNote& note, double seconds) {
+struct Renders {
+    std::vector<float> plain, fine;  // at the game's rate, and eight times finer brought down to it
+};
+
+// The note's first `seconds`: its brightest part.
+Renders PlainAndFine(const PatchNote& note, double seconds) {
     static const Decimator decimate;
     const auto frames = static_cast<std::int64_t>(seconds * kRate);
-    const std::vector<float> plain = Render(note, kRate, frames);
-    const std::vector<float> fine =
+    std::vector<float> plain = Render(note, kRate, frames);
+    std::vector<float> fine =
         decimate(Render(note, kOver * kRate, kOver * frames + Decimator::kHalf), plain.size());
+    return {std::move(plain), std::move(fine)};
+}
+
+// The energy of the difference between the plain and the oversampled render, against the latter's, in dB.
+double AliasDb(const PatchNote& note, double seconds) {
+    const auto [plain, fine] = PlainAndFine(note, seconds);
     double error = 0, signal = 0;
     for (std::size_t i = 0; i < plain.size(); ++i) {
         error += (plain[i] - fine[i]) * (plain[i] - fine[i]);
@@ -171,11 +180,7 @@ double Centroid(const std::vector<double>& power, int rate) {
 
 // The loudest line of the difference against the loudest line of the oversampled render, in dB.
 double AliasLineDb(const PatchNote& note, double seconds) {
-    static const Decimator decimate;
-    const auto frames = static_cast<std::int64_t>(seconds * kRate);
-    const std::vector<float> plain = Render(note, kRate, frames);
-    const std::vector<float> fine =
-        decimate(Render(note, kOver * kRate, kOver * frames + Decimator::kHalf), plain.size());
+    const auto [plain, fine] = PlainAndFine(note, seconds);
     std::vector<float> error(plain.size());
     for (std::size_t i = 0; i < plain.size(); ++i) error[i] = plain[i] - fine[i];
     const std::vector<double> e = Spectrum(error), f = Spectrum(fine);

@@ -168,6 +168,17 @@ Patch Make(Wave wave, Envelope amp, float gain = 1.0f) {
     return p;
 }
 
+// A sine phase-modulated at `ratio` times its pitch, the depth falling from `index` to `index` *
+// `sustain` with the time constant `decay`: keys, bells, round basses.
+Patch Fm(Envelope amp, float ratio, float index, float decay, float sustain) {
+    Patch p = Make(Wave::Sine, amp);
+    p.fmRatio = ratio;
+    p.fmIndex = index;
+    p.fmDecay = decay;
+    p.fmSustain = sustain;
+    return p;
+}
+
 std::shared_ptr<const synth::Track> Finish(const Sequencer& seq, int bars, std::vector<synth::EchoTap> echo,
                                            float gain) {
     return std::make_shared<const synth::Track>(seq.Build(bars, std::move(echo), gain, kCeiling));
@@ -307,23 +318,13 @@ std::shared_ptr<const synth::Track> BuildSunnySprint(std::vector<HarmonyBar>* se
 std::shared_ptr<const synth::Track> BuildLagoonGroove() {
     Sequencer seq(kMusicRate, FramesPerStep(90), 16, 0.18f);
     // Keys with a brighter strike (a deeper modulation that falls more slowly) open up the top end.
-    Patch keys = Make(Wave::Sine, {0.003f, 0.9f, 0.3f, 0.25f});
-    keys.fmIndex = 2.8f;
-    keys.fmDecay = 0.35f;
-    keys.fmSustain = 0.4f;
+    Patch keys = Fm({0.003f, 0.9f, 0.3f, 0.25f}, 1.0f, 2.8f, 0.35f, 0.4f);
     keys.detuneCents = 5.0f;  // a gentle chorus, one voice to each side
     keys.spread = 0.7f;
     // The keys' tine: two octaves up, a quick metallic strike that gives the chords their air.
-    Patch tine = Make(Wave::Sine, {0.002f, 0.12f, 0.0f, 0.1f});
-    tine.fmRatio = 3.5f;
-    tine.fmIndex = 1.5f;
-    tine.fmDecay = 0.06f;
-    tine.fmSustain = 0.2f;
+    const Patch tine = Fm({0.002f, 0.12f, 0.0f, 0.1f}, 3.5f, 1.5f, 0.06f, 0.2f);
     // The bass keeps its modulation, so its octave and twelfth ring as long as it does.
-    Patch bass = Make(Wave::Sine, {0.004f, 0.4f, 0.6f, 0.06f});
-    bass.fmIndex = 1.0f;
-    bass.fmDecay = 0.15f;
-    bass.fmSustain = 0.7f;
+    const Patch bass = Fm({0.004f, 0.4f, 0.6f, 0.06f}, 1.0f, 1.0f, 0.15f, 0.7f);
     Patch kick = Make(Wave::Sine, {0.002f, 0.16f, 0.0f, 0.05f});
     kick.pitchDrop = 2.5f;
     kick.pitchDropTime = 0.03f;
@@ -335,11 +336,7 @@ std::shared_ptr<const synth::Track> BuildLagoonGroove() {
     shaker.noiseBrightness = 0.6f;
     Patch tickHat = Make(Wave::Noise, {0.001f, 0.025f, 0.0f, 0.03f});
     tickHat.noiseBrightness = 0.55f;
-    Patch bell = Make(Wave::Sine, {0.01f, 0.5f, 0.6f, 0.2f});
-    bell.fmRatio = 2.0f;
-    bell.fmIndex = 1.8f;
-    bell.fmDecay = 0.3f;
-    bell.fmSustain = 0.3f;
+    Patch bell = Fm({0.01f, 0.5f, 0.6f, 0.2f}, 2.0f, 1.8f, 0.3f, 0.3f);
     bell.vibratoDepth = 0.004f;
     bell.vibratoRate = 5.0f;
     bell.vibratoDelay = 0.2f;
