@@ -61,8 +61,9 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    // Enabled and on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    // Enabled and on an object that is active in the hierarchy. Asked of most components every frame,
+    // so it reads the owner's flag through a pointer instead of a call.
+    bool isActiveAndEnabled() const { return enabled_ && ownerActive_ && *ownerActive_; }
 
     // Lists the references this component holds, so a clone can move them to the copies.
     virtual void VisitReferences(const ReferenceMap&) {}
@@ -79,8 +80,10 @@ protected:
 private:
     friend class SceneObject;
     friend class Engine;
+    void SetOwner(SceneObject& owner);
 
     SceneObject* owner_ = nullptr;
+    const bool* ownerActive_ = nullptr;  // the owner's activeInHierarchy
     bool enabled_ = true;
     bool notifiedActive_ = false;  // what OnActiveChanged last said
     std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
