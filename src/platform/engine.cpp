@@ -160,6 +160,7 @@ void Engine::Bring(std::vector<SceneObject*>& objects) {
 void Engine::ComponentAdded(SceneObject& o, Component& c) {
     if (!o.live_ || o.destroyed_) return;  // templates and batched objects come alive later
     c.OnAttach();
+    if (c.listensForVisibility()) render_->ListenerAdded(o);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         b->sequence_ = nextSequence_++;
         behaviours_.push_back(b);

@@ -131,6 +131,12 @@ SceneObject* SceneObject::FindChild(const std::string& name) const {
     return nullptr;
 }
 
+bool SceneObject::listensForVisibility() const {
+    for (const auto& c : components_)
+        if (c->listensForVisibility()) return true;
+    return false;
+}
+
 void SceneObject::Attach(std::unique_ptr<Component> c) {
     c->SetOwner(*this);
     Component* raw = c.get();
