@@ -1,40 +1,20 @@
 // vorla-sim as a user runs it: flags, exit statuses, the summary and the trace.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "sim_process.h"
+
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
-
-// Runs vorla-sim with the arguments; stdout is captured, stderr is folded into it when asked.
-Result Sim(const std::string& args, bool withStderr = false) {
-    const std::string cmd = std::string(VORLA_SIM_PATH) + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-    Result r{-1, {}};
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.out.append(buf.data(), n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using vorla::test::ReadFile;
+using vorla::test::Result;
+using vorla::test::Sim;
 
 TEST(SimCli, BadFlagsNameThemselvesAndExit2) {
     const char* cases[] = {"--bogus", "--frames x", "--frames", "--fps 0", "--lang fr", "--size 10", "--mode hard",

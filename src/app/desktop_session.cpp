@@ -21,6 +21,7 @@
 #include "platform/application.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine.h"
+#include "platform/fixed_step.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -33,7 +34,6 @@ namespace vorla {
 
 namespace {
 
-constexpr float kLongestFrame = 0.1f;      // a hitch longer than this is played as this, not as a jump
 constexpr double kDemoRestartAfter = 3.0;  // seconds of game over before the demo plays again
 constexpr int kPausedFrameRate = 10;       // a paused game only needs to redraw its still picture
 
@@ -42,6 +42,12 @@ volatile std::sig_atomic_t closeSignalled = 0;
 void OnCloseSignal(int) { closeSignalled = 1; }
 
 bool IsLevel(SceneKind kind) { return kind == SceneKind::LevelEasy || kind == SceneKind::LevelNormal; }
+
+// The engine steps at the rate the scene is made for, as vorla-sim steps it, whatever the display does.
+int StepRate(const Engine& engine) {
+    const SceneInfo* scene = SceneRegistry::Find(engine.activeSceneName());
+    return scene ? scene->frameRate : std::max(1, Time::targetFrameRate());
+}
 
 std::unique_ptr<PreferencesStore> OpenPreferences(const std::string& dataDir) {
     const std::string dir = dataDir.empty() ? DefaultDataDirectory() : dataDir;
@@ -91,6 +97,7 @@ private:
     Engine& engine_;
     OpenAlAudioBackend* openal_;
     std::unique_ptr<Autopilot> bot_;
+    FixedStepLoop steps_;
     double gameOverSince_ = -1;
     bool paused_ = false;    // by a lost focus
     float resumeScale_ = 1;  // the time scale from before the pause
@@ -100,7 +107,6 @@ InputFrame DesktopSession::GatherInput() {
     InputFrame input = window_.Poll();
     Answer(window_.TakeCommands());
     FollowFocus();
-    DriveDemo(input);
     return input;
 }
 
@@ -150,14 +156,20 @@ void DesktopSession::Step(float dt, const InputFrame& input) {
 
 int DesktopSession::Play() {
     using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
+    // The first frame owes one step, so the first picture shows a stepped world.
+    Clock::time_point last = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(1.0 / StepRate(engine_)));
     std::signal(SIGINT, &OnCloseSignal);
     std::signal(SIGTERM, &OnCloseSignal);
     while (!window_.closeRequested() && !Application::quitRequested() && !closeSignalled) {
         const Clock::time_point start = Clock::now();
-        const float dt = std::min(kLongestFrame, std::chrono::duration<float>(start - last).count());
+        const double dt = std::chrono::duration<double>(start - last).count();
         last = start;
-        Step(dt, GatherInput());
+        // The autopilot looks at the world before each step, as it does in vorla-sim.
+        steps_.Frame(dt, GatherInput(), StepRate(engine_), [this](float seconds, InputFrame input) {
+            DriveDemo(input);
+            Step(seconds, input);
+        });
         if (display_.Render(engine_)) window_.SwapBuffers();
         // Vsync paces to the display; the cap holds the scene's own rate on top of it.
         const int fps = paused_ ? kPausedFrameRate : std::max(1, Time::targetFrameRate());

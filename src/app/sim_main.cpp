@@ -2,9 +2,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/sim_clock.h"
 #include "app/sim_options.h"
+#include "app/sim_replay.h"
 #include "app/sim_session.h"
 #include "platform/scene_registry.h"
+#include "progress/daily_path.h"
 #include "scenes/scenes.h"
 
 namespace vorla {
@@ -16,6 +19,15 @@ int ListScenes() {
         std::printf("%s %.*s\n", s.name.c_str(), static_cast<int>(kind.size()), kind.data());
     }
     return 0;
+}
+
+// The daily path of the run's local date stands in for the scene, the seed and the mode.
+void UseDailyPath(SimOptions& o) {
+    const DateTime start = o.now.empty() ? kSimStartWall : *ParseWallTime(o.now);
+    const DailyPath path = DailyPathOn({start.year, start.month, start.day}, DailyLevels());
+    o.scene = path.level;
+    o.seed = path.seed;
+    o.mode = "normal";
 }
 
 }  // namespace
@@ -34,5 +46,9 @@ int main(int argc, char** argv) {
     }
     RegisterScenes();
     if (parse.options.listScenes) return ListScenes();
-    return RunSimulation(parse.options);
+    SimOptions options = parse.options;
+    if (options.daily) UseDailyPath(options);
+    if (!options.replayPath.empty()) return ReplaySimulation(options);
+    if (!options.recordPath.empty()) return RecordSimulation(options);
+    return RunSimulation(options);
 }

@@ -27,6 +27,10 @@ const char* SimUsage() {
            "  --now YYYY-MM-DDTHH:MM:SS  local time of the first frame (default 2026-01-01T12:00:00)\n"
            "  --click NAME@FRAME press the control named NAME at FRAME (repeatable)\n"
            "  --list-controls    list the controls after the first frame and exit\n"
+           "  --record FILE      write the level run as a replay to FILE\n"
+           "  --replay FILE      play the replay in FILE again: exit 0 when it gives the score it\n"
+           "                     claims, 1 when not, 2 when it cannot be read\n"
+           "  --daily            play today's path (by --now): its level and seed, normal mode\n"
            "  --list-scenes      list the scenes and exit\n"
            "  --help             show this help and exit\n";
 }
@@ -45,6 +49,24 @@ bool ParseFrameList(const std::string& text, std::vector<std::int64_t>& out) {
     std::sort(out.begin(), out.end());
     return !out.empty();
 }
+
+namespace {
+
+// A replay holds a level run of taps at the scene's rate; what it cannot hold cannot go with it.
+std::string ReplayConflict(const SimOptions& o) {
+    if (!o.replayPath.empty()) {
+        if (!o.recordPath.empty() || o.daily || o.bot || !o.taps.empty() || !o.clicks.empty() ||
+            !o.backs.empty() || o.frames || o.fps)
+            return "--replay takes the run from its file: not with --record, --daily, --bot, --taps, "
+                   "--click, --back, --frames or --fps";
+    } else if (!o.recordPath.empty() && (!o.clicks.empty() || !o.backs.empty() || o.fps)) {
+        return "--record keeps taps and the autopilot's presses at the scene's rate: "
+               "not with --click, --back or --fps";
+    }
+    return "";
+}
+
+}  // namespace
 
 SimParse ParseSimOptions(int argc, char** argv) {
     SimParse r;
@@ -112,6 +134,13 @@ SimParse ParseSimOptions(int argc, char** argv) {
             }
         } else if (f == "--list-controls") {
             o.listControls = true;
+        } else if (f == "--record" || f == "--replay") {
+            if (auto v = cl.Value()) {
+                if (v->empty()) cl.Fail("bad value for " + f + ": empty path");
+                (f == "--record" ? o.recordPath : o.replayPath) = *v;
+            }
+        } else if (f == "--daily") {
+            o.daily = true;
         } else if (f == "--size") {
             if (auto v = cl.Value()) {
                 if (auto size = ParseSize(*v)) {
@@ -126,6 +155,7 @@ SimParse ParseSimOptions(int argc, char** argv) {
         }
     }
     if (cl.ok() && o.memoryPrefs && !o.dataDir.empty()) cl.Fail("--data-dir and --memory-prefs exclude each other");
+    if (const std::string conflict = ReplayConflict(o); cl.ok() && !conflict.empty()) cl.Fail(conflict);
     r.error = cl.error();
     return r;
 }
