@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "flow/game_manager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -78,13 +78,24 @@ Figures RunLevel(const std::string& scene, std::uint64_t seed, int maxFrames) {
 
 int main(int argc, char** argv) {
     using namespace vorla;
-    const int maxFrames = argc > 1 ? std::atoi(argv[1]) : 100000;
+    std::int64_t maxFrames = 100000;
+    bool help = false;
+    const std::string error =
+        ParsePositionalNumbers(argc, argv, {{"FRAMES", 1, 100'000'000, maxFrames}}, help);
+    if (!error.empty()) {
+        std::fputs(CommandLineErrorLine("level_frame_bench", error).c_str(), stderr);
+        return 2;
+    }
+    if (help) {
+        std::puts("usage: level_frame_bench [FRAMES]  (default: 100000 frames per level)");
+        return 0;
+    }
     ScopedLogSink quiet([](LogLevel, std::string_view) {});
     RegisterScenes();
     Figures worst;
     for (const SceneInfo& s : SceneRegistry::All()) {
         if (s.kind != SceneKind::LevelEasy && s.kind != SceneKind::LevelNormal) continue;
-        const Figures f = RunLevel(s.name, 1, maxFrames);
+        const Figures f = RunLevel(s.name, 1, static_cast<int>(maxFrames));
         std::printf(
             "{\"scene\": \"%s\", \"frames\": %ld, \"median_us\": %.2f, \"p99_us\": %.2f, "
             "\"allocs\": %zu, \"allocs_per_frame\": %.6f, \"first_frame_ms\": %.3f}\n",

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "app/desktop_display.h"
 #include "app/png_file.h"
 #include "audio/sound_manager.h"
@@ -215,7 +216,7 @@ std::string StartScene(const VorlaOptions& o, std::string& error) {
         if (SceneRegistry::Find(o.scene)) return o.scene;
         std::string known;
         for (const SceneInfo& s : SceneRegistry::All()) known += (known.empty() ? "" : ", ") + s.name;
-        error = "unknown scene: " + o.scene + " (scenes: " + known + ")";
+        error = "bad value for --scene: \"" + o.scene + "\" (scenes: " + known + ")";
         return "";
     }
     // The autopilot plays levels, so a demo starts in one.
@@ -229,12 +230,16 @@ int RunDesktop(const VorlaOptions& o) {
     std::string error;
     const std::string scene = StartScene(o, error);
     if (scene.empty()) {
-        std::fprintf(stderr, "vorla: %s\n%s", error.empty() ? "no scene to play" : error.c_str(),
-                     VorlaUsage());
+        std::fputs(CommandLineErrorLine("vorla", error.empty() ? "no scene to play" : error).c_str(), stderr);
         return 2;
     }
     ScopedLogSink sink(&ToStderr);
+    EngineServices services;
+    services.prefs = OpenPreferences(o.dataDir);
     WindowConfig config;
+    // A game started from the menu has no terminal to show the warning: the title bar carries it.
+    if (const auto* file = dynamic_cast<const FilePreferences*>(services.prefs.get()); file && file->inUse())
+        config.title += " \u2014 " + file->InUseNotice();
     config.width = o.width;
     config.height = o.height;
     config.exactSize = o.sizeGiven;
@@ -251,9 +256,7 @@ int RunDesktop(const VorlaOptions& o) {
     SystemLocalClock clock;
     LocalClock::SetCurrent(&clock);
     OpenAlAudioBackend* openal = nullptr;
-    EngineServices services;
     services.audio = OpenAudio(openal);
-    services.prefs = OpenPreferences(o.dataDir);
     int status = 0;
     {
         Engine engine(std::move(services));
