@@ -35,16 +35,22 @@ BandLimitedTables::BandLimitedTables(float (*amplitude)(int k))
     std::array<int, kBands> last{};  // highest harmonic of each table, falling band by band
     for (int b = 0; b < kBands; ++b)
         last[static_cast<std::size_t>(b)] = static_cast<int>(std::floor(kBandLimitHz / BandStart(b + 1)));
-    for (int i = 0; i < kSize; ++i) {
+    std::vector<double> amplitudes(static_cast<std::size_t>(last[0]) + 1, 0.0);
+    for (int k = 1; k <= last[0]; ++k) amplitudes[static_cast<std::size_t>(k)] = amplitude(k);
+    // Sums of sines are odd about the half cycle: the second half mirrors the first.
+    for (int i = 0; i <= kSize / 2; ++i) {
         const double x = kTwoPi * i / kSize;
         const double twoCos = 2.0 * std::cos(x);
         double previous = 0.0, current = std::sin(x), sum = 0.0;
         int band = kBands - 1;
         while (band >= 0 && last[static_cast<std::size_t>(band)] == 0) --band;
         for (int k = 1; band >= 0; ++k) {
-            sum += amplitude(k) * current;
-            for (; band >= 0 && last[static_cast<std::size_t>(band)] == k; --band)
-                tables_[static_cast<std::size_t>(band * (kSize + 1) + i)] = static_cast<float>(sum);
+            sum += amplitudes[static_cast<std::size_t>(k)] * current;
+            for (; band >= 0 && last[static_cast<std::size_t>(band)] == k; --band) {
+                float* table = &tables_[static_cast<std::size_t>(band * (kSize + 1))];
+                table[i] = static_cast<float>(sum);
+                table[(kSize - i) % kSize] = -static_cast<float>(sum);
+            }
             const double next = twoCos * current - previous;
             previous = current;
             current = next;
