@@ -5,13 +5,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
+#include "backends/save_file/pref_json.h"
 #include "platform/local_clock.h"
 #include "platform/log.h"
 
@@ -21,8 +21,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Far above anything the game stores; a bigger file is not ours.
-constexpr std::size_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = kMaxPrefsBytes;
 
 struct Parsed {
     PrefValues values;
@@ -31,13 +30,6 @@ struct Parsed {
 
 std::string Describe(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
-bool IsStorableInt(const Json& value) {
-    if (!value.is_number_integer()) return false;
-    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
-    const std::int64_t n = value.get<std::int64_t>();
-    return n >= INT_MIN && n <= INT_MAX;
-}
-
 Parsed Parse(const std::string& text) {
     // The parser checks UTF-8 inside strings, and bytes outside strings are syntax errors anyway.
     const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -45,12 +37,9 @@ Parsed Parse(const std::string& text) {
     if (!json.is_object()) return {{}, "not a JSON object"};
     Parsed parsed;
     for (const auto& [key, value] : json.items()) {
-        if (IsStorableInt(value))
-            parsed.values.emplace(key, PrefValue(value.get<int>()));
-        else if (value.is_string())
-            parsed.values.emplace(key, PrefValue(value.get<std::string>()));
-        else
-            return {{}, "the value of \"" + key + "\" is neither a 32-bit integer nor a string"};
+        std::optional<PrefValue> stored = PrefValueFromJson(value);
+        if (!stored) return {{}, "the value of \"" + key + "\" is neither a 32-bit integer nor a string"};
+        parsed.values.emplace(key, std::move(*stored));
     }
     return parsed;
 }
