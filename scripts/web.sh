@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds Vorla for the browser with Debian's emscripten (the "web" preset) and writes the site to
+# build/web/site/, index.html at its root. Installs what is missing first.
+#
+# Usage: scripts/web.sh [--serve [PORT]] [--test] [--bench]
+#   --serve [PORT]  then serve the site on 127.0.0.1 only (default port 8080) until Ctrl+C
+#   --test          then run the browser test (headless Chromium, a phone's viewport)
+#   --bench         then time a level's frames in the browser against `vorla --bench-render` natively
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+serve=0 port=8080 test=0 bench=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --serve)
+            serve=1
+            if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then
+                port=$2
+                shift
+            fi
+            ;;
+        --test) test=1 ;;
+        --bench) bench=1 ;;
+        -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" && exit 0 ;;
+        *) echo "web.sh: unknown argument: $1" >&2 && sed -n '5,9s/^# //p' "$0" >&2 && exit 2 ;;
+    esac
+    shift
+done
+if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+    echo "web.sh: bad port: $port (use 1 to 65535)" >&2
+    exit 2
+fi
+
+bash scripts/install-deps.sh --build --web
+
+# Debian's emscripten finds its JavaScript tools (acorn and friends) through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs
+# The packaged cache is frozen and read-only for users; a writable copy made of links serves as well.
+# The preset points EM_CACHE here.
+cache=$(em-config CACHE)
+if [ ! -e build/web-cache/sysroot ]; then
+    rm -rf build/web-cache
+    mkdir -p build/web-cache
+    cp -as "$cache/." build/web-cache/
+fi
+
+jobs=$(nproc)
+[ "$jobs" -gt 4 ] && jobs=4
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
+site=build/web/site
+echo "web.sh: the site is in $site ($(du -sh "$site" | cut -f1), $(cat "$site"/* | gzip -9 | wc -c) bytes gzipped)"
+
+if [ "$test" = 1 ] || [ "$bench" = 1 ]; then
+    if [ ! -d node_modules/playwright-core ]; then npm ci --no-audit --no-fund --silent; fi
+fi
+if [ "$test" = 1 ]; then node tests/web/site_test.mjs "$site"; fi
+if [ "$bench" = 1 ]; then bash scripts/web-bench.sh; fi
+if [ "$serve" = 1 ]; then
+    echo "web.sh: serving $site on http://127.0.0.1:$port/ (Ctrl+C stops)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+fi
