@@ -49,11 +49,10 @@ jobs=$(nproc)
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs"
 site=build/web/site
-echo "web.sh: the site is in $site ($(du -sh "$site" | cut -f1), $(cat "$site"/* | gzip -9 | wc -c) bytes gzipped)"
+gz=0
+for f in "$site"/*; do gz=$((gz + $(gzip -9c "$f" | wc -c))); done
+echo "web.sh: the site is in $site ($(du -sh "$site" | cut -f1); $gz bytes with each file gzipped)"
 
-if [ "$test" = 1 ] || [ "$bench" = 1 ]; then
-    if [ ! -d node_modules/playwright-core ]; then npm ci --no-audit --no-fund --silent; fi
-fi
 if [ "$test" = 1 ]; then node tests/web/site_test.mjs "$site"; fi
 if [ "$bench" = 1 ]; then bash scripts/web-bench.sh; fi
 if [ "$serve" = 1 ]; then
