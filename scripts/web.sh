@@ -54,7 +54,20 @@ for f in "$site"/*; do gz=$((gz + $(gzip -9c "$f" | wc -c))); done
 echo "web.sh: the site is in $site ($(du -sh "$site" | cut -f1); $gz bytes with each file gzipped)"
 
 if [ "$test" = 1 ]; then node tests/web/site_test.mjs "$site"; fi
-if [ "$bench" = 1 ]; then bash scripts/web-bench.sh; fi
+if [ "$bench" = 1 ]; then
+    # The native figure from the same machine in the same run, the way the README times it.
+    bash scripts/install-deps.sh --build --libs --desktop --test
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j"$jobs" --target vorla
+    native=$(ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 720x1280x24" build/default/src/app/vorla --bench-render --scene Canyon)
+    browser=$(node tests/web/bench.mjs "$site" Canyon)
+    echo "web.sh: native  $native"
+    echo "web.sh: browser $browser"
+    node -e 'const [n, b] = process.argv.slice(1).map(JSON.parse);
+      console.log(`web.sh: browser frame / native frame = ${(b.medianMs / n.medianMs).toFixed(2)}`);' \
+        "$native" "$browser"
+    echo "web.sh: nproc $(nproc)"
+fi
 if [ "$serve" = 1 ]; then
     echo "web.sh: serving $site on http://127.0.0.1:$port/ (Ctrl+C stops)"
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"

@@ -104,6 +104,7 @@ struct WebSession::Parts {
     bool paused = false;
     float resumeScale = 1;
     std::uint64_t frames = 0;
+    double firstFrameMs = -1;  // from the start of the page's navigation
     std::array<float, kFrameWindow> frameMs{};
     std::size_t framesTimed = 0;
     Bench bench;
@@ -165,7 +166,7 @@ void WebSession::Parts::Step(float dt) {
     Input::Feed(in);
     engine->Frame(dt);
     renderer->Render(*engine, canvas.width, canvas.height);
-    ++frames;
+    if (++frames == 1) firstFrameMs = WebPage::Now();
 }
 
 void WebSession::Parts::Record(float ms) {
@@ -273,6 +274,7 @@ std::string WebSession::StatusJson() const {
     s["msPerFrame"] = Median(std::vector<float>(p.frameMs.begin(), p.frameMs.begin() + static_cast<std::ptrdiff_t>(n)));
     s["gl"] = p.renderer->contextVersion();
     s["paused"] = p.paused;
+    s["firstFrameMs"] = p.firstFrameMs;
     if (p.o.bench) s["benchMedianMs"] = p.bench.medianMs >= 0 ? Json(p.bench.medianMs) : Json();
     return s.dump();
 }

@@ -147,7 +147,8 @@ bool WebPage::CreateGl(std::string& error) {
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    // The desktop draws without multisampling too; on a phone it would cost more than it shows.
+    attributes.antialias = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;

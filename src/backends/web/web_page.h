@@ -48,7 +48,7 @@ public:
 
     static std::string Query();     // location.search, "?" included
     static std::string Language();  // navigator.language, e.g. "es-ES"
-    static double Now();            // milliseconds, monotonic
+    static double Now();            // milliseconds since the page's navigation began
     // One readable line in the page in place of the game.
     static void ShowMessage(std::string_view text);
     static void ConsoleWarn(std::string_view text);
