@@ -133,14 +133,17 @@ TEST(LocalStoragePrefs, StorageThatRefusesKeepsTheGameGoing) {
 TEST(LocalStoragePrefs, SecondTabReadsButNeverWrites) {
     FakeStorage storage;
     storage.entries["vorla.COINS"] = "40";
+    storage.entries["vorla.HIGHSCORE"] = "{";
+    const auto before = storage.entries;
     Warnings warnings;
     LocalStoragePreferences second(storage, /*otherTabOwns=*/true);
     EXPECT_EQ(second.GetInt("COINS", 0), 40);
+    EXPECT_FALSE(second.HasKey("HIGHSCORE"));
     second.SetInt("COINS", 0);
     second.EndFrame();
     second.Flush();
-    EXPECT_EQ(storage.entries["vorla.COINS"], "40");
-    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_EQ(storage.entries, before) << "not even the damaged entry is moved";
+    ASSERT_EQ(warnings.lines.size(), 2u);
     EXPECT_NE(warnings.lines[0].find("another tab"), std::string::npos);
 }
 

@@ -20,9 +20,9 @@ LocalStoragePreferences::LocalStoragePreferences(KeyValueStorage& storage, bool 
         GiveUp("the browser does not let the page use storage");
         return;
     }
+    // The other tab owns storage: this one reads it and writes nothing, not even a damaged entry aside.
+    if (otherTabOwns) GiveUp("the game is open in another tab, which keeps the progress");
     Load();
-    if (persistent_ && otherTabOwns)
-        GiveUp("the game is open in another tab, which keeps the progress");
     savedRevision_ = revision();
 }
 
@@ -43,7 +43,6 @@ void LocalStoragePreferences::Load() {
         if (name.substr(0, kPrefix.size()) != kPrefix || EndsWith(name, kCorruptSuffix)) continue;
         const std::string_view key = name.substr(kPrefix.size());
         if (!key.empty()) LoadEntry(entry, key);
-        if (!persistent_) return;
     }
 }
 
@@ -64,6 +63,10 @@ void LocalStoragePreferences::LoadEntry(const std::string& entry, std::string_vi
 }
 
 bool LocalStoragePreferences::SetAside(const std::string& entry, const std::string& text, std::string_view fault) {
+    if (!persistent_) {
+        Log::Warning({"preferences: ", entry, " is damaged (", fault, "); this session starts it on its default"});
+        return false;
+    }
     const std::string aside = entry + std::string(kCorruptSuffix);
     if (!storage_.Set(aside, text)) {
         // Not ours, yet not ours to overwrite either.
