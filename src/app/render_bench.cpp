@@ -159,7 +159,8 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
         std::fprintf(stderr, "vorla: note: the window is %dx%d, not %dx%d (the screen is smaller)\n",
                      fb.width, fb.height, kWidth, kHeight);
     std::printf(
-        "{\"fps\": %.1f, \"floorFps\": %.1f, \"drawCalls\": %d, \"firstFrameMs\": %.1f, \"medianMs\": %.2f}\n",
+        "{\"fps\": %.1f, \"floorFps\": %.1f, \"drawCalls\": %d, \"firstFrameMs\": %.1f, \"medianMs\": "
+        "%.2f}\n",
         kTimedFrames / game.seconds, kTimedFrames / floor.seconds, game.mostDrawCalls, firstFrameMs,
         game.MedianMs());
     return 0;

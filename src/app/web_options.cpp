@@ -43,15 +43,21 @@ void Apply(const std::string& name, const std::string& value, WebParse& r) {
                              "); starting with the default");
     };
     if (name == "scene") {
-        if (value.empty()) bad("use a scene's name");
-        else o.scene = value;
+        if (value.empty())
+            bad("use a scene's name");
+        else
+            o.scene = value;
     } else if (name == "lang") {
-        if (value == "en" || value == "es") o.lang = value;
-        else bad("use en or es");
+        if (value == "en" || value == "es")
+            o.lang = value;
+        else
+            bad("use en or es");
     } else if (name == "demo" || name == "mute" || name == "bench") {
         bool& flag = name == "demo" ? o.demo : name == "mute" ? o.mute : o.bench;
-        if (const std::optional<bool> on = Switch(value)) flag = *on;
-        else bad("use 1 or 0");
+        if (const std::optional<bool> on = Switch(value))
+            flag = *on;
+        else
+            bad("use 1 or 0");
     } else {
         r.warnings.push_back("unknown URL parameter ignored: " + name);
     }

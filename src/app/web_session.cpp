@@ -161,8 +161,8 @@ void WebSession::Parts::Step(float dt) {
     Answer(input.TakeCommands());
     InputFrame in = input.TakeFrame(canvas.cssHeight);
     DriveDemo(in);
-    Input::SetScreen(static_cast<int>(std::lround(canvas.cssWidth)), static_cast<int>(std::lround(canvas.cssHeight)),
-                     WebPage::Dpi());
+    Input::SetScreen(static_cast<int>(std::lround(canvas.cssWidth)),
+                     static_cast<int>(std::lround(canvas.cssHeight)), WebPage::Dpi());
     Input::Feed(in);
     engine->Frame(dt);
     renderer->Render(*engine, canvas.width, canvas.height);
@@ -210,7 +210,8 @@ std::unique_ptr<WebSession> WebSession::Start(const WebOptions& options, std::st
     LocalClock::SetCurrent(&p->clock);
     EngineServices services;
     std::string audioError;
-    std::unique_ptr<OpenAlAudioBackend> device = options.bench ? nullptr : OpenAlAudioBackend::Create(audioError);
+    std::unique_ptr<OpenAlAudioBackend> device =
+        options.bench ? nullptr : OpenAlAudioBackend::Create(audioError);
     p->openal = device.get();
     if (device) {
         services.audio = std::move(device);
@@ -271,7 +272,8 @@ std::string WebSession::StatusJson() const {
     s["best"] = ScoreManager::Instance ? ScoreManager::Instance->HighScore() : 0;
     s["coins"] = CoinManager::Instance ? CoinManager::Instance->Coins() : 0;
     s["frames"] = p.frames;
-    s["msPerFrame"] = Median(std::vector<float>(p.frameMs.begin(), p.frameMs.begin() + static_cast<std::ptrdiff_t>(n)));
+    s["msPerFrame"] =
+        Median(std::vector<float>(p.frameMs.begin(), p.frameMs.begin() + static_cast<std::ptrdiff_t>(n)));
     s["gl"] = p.renderer->contextVersion();
     s["paused"] = p.paused;
     s["firstFrameMs"] = p.firstFrameMs;

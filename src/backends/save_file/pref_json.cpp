@@ -44,8 +44,8 @@ std::optional<PrefValue> ParsePrefValue(std::string_view text, std::string& faul
 
 std::string PrefValueToJson(const PrefValue& value) {
     // Invalid UTF-8 handed in by a caller is replaced rather than failing the save.
-    return std::visit([](const auto& v) { return Json(v).dump(-1, ' ', false, Json::error_handler_t::replace); },
-                      value);
+    return std::visit(
+        [](const auto& v) { return Json(v).dump(-1, ' ', false, Json::error_handler_t::replace); }, value);
 }
 
 }  // namespace vorla

@@ -9,6 +9,8 @@ namespace vorla {
 
 namespace {
 
+// The page's JavaScript, kept as written: a formatter for C++ would break it.
+// clang-format off
 // Private modes and blocked cookies make even reading localStorage throw.
 EM_JS(int, StorageAvailable, (), {
     try {
@@ -71,6 +73,7 @@ EM_JS(void, StorageRemove, (const char* key), {
 });
 
 EM_JS(int, OtherTabFlag, (), { return Module["vorlaOtherTab"] ? 1 : 0; });
+// clang-format on
 
 struct FreeC {
     void operator()(char* p) const { std::free(p); }

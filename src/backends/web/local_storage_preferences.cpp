@@ -11,11 +11,14 @@ bool EndsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-std::string EntryOf(std::string_view key) { return std::string(LocalStoragePreferences::kPrefix) + std::string(key); }
+std::string EntryOf(std::string_view key) {
+    return std::string(LocalStoragePreferences::kPrefix) + std::string(key);
+}
 
 }  // namespace
 
-LocalStoragePreferences::LocalStoragePreferences(KeyValueStorage& storage, bool otherTabOwns) : storage_(storage) {
+LocalStoragePreferences::LocalStoragePreferences(KeyValueStorage& storage, bool otherTabOwns)
+    : storage_(storage) {
     if (!storage_.available()) {
         GiveUp("the browser does not let the page use storage");
         return;
@@ -62,9 +65,11 @@ void LocalStoragePreferences::LoadEntry(const std::string& entry, std::string_vi
     saved_.emplace(std::string(key), *value);
 }
 
-bool LocalStoragePreferences::SetAside(const std::string& entry, const std::string& text, std::string_view fault) {
+bool LocalStoragePreferences::SetAside(const std::string& entry, const std::string& text,
+                                       std::string_view fault) {
     if (!persistent_) {
-        Log::Warning({"preferences: ", entry, " is damaged (", fault, "); this session starts it on its default"});
+        Log::Warning(
+            {"preferences: ", entry, " is damaged (", fault, "); this session starts it on its default"});
         return false;
     }
     const std::string aside = entry + std::string(kCorruptSuffix);
@@ -107,8 +112,9 @@ void LocalStoragePreferences::Save() {
     // One line per run of refusals: a full storage must not flood the console every frame.
     if (writeWarned_) return;
     writeWarned_ = true;
-    Log::Warning("preferences: the browser's storage is full or blocked; keeping changes in memory and "
-                 "trying again at the next change");
+    Log::Warning(
+        "preferences: the browser's storage is full or blocked; keeping changes in memory and "
+        "trying again at the next change");
 }
 
 void LocalStoragePreferences::GiveUp(std::string_view why) {

@@ -15,7 +15,9 @@ constexpr Vec2 kOffScreen{-1, -1};
 
 }  // namespace
 
-bool WebInput::TouchRecently(double now) const { return finger_ != kNoFinger || now - lastTouch_ < kTouchShadowMs; }
+bool WebInput::TouchRecently(double now) const {
+    return finger_ != kNoFinger || now - lastTouch_ < kTouchShadowMs;
+}
 
 void WebInput::TouchStarted(long id, Vec2 css, double now) {
     lastTouch_ = now;
@@ -60,16 +62,26 @@ bool WebInput::Key(std::string_view key, bool pressed, bool repeat, bool shift) 
     if (tap) keyTap_.Press(pressed);
     if (!pressed) return tap;
     commands_.userActed = true;
-    if (key == "ArrowUp") frame_.navUp = true;
-    else if (key == "ArrowDown") frame_.navDown = true;
-    else if (key == "ArrowLeft") frame_.navLeft = true;
-    else if (key == "ArrowRight") frame_.navRight = true;
-    else if (key == "Tab") (shift ? frame_.navPrev : frame_.navNext) = true;
-    else if (repeat) return tap;
-    else if (key == "Escape") frame_.backPressed = true;
-    else if (key == "Enter") frame_.submit = true;
-    else if (key == "m" || key == "M") commands_.toggleMute = true;
-    else return tap;
+    if (key == "ArrowUp")
+        frame_.navUp = true;
+    else if (key == "ArrowDown")
+        frame_.navDown = true;
+    else if (key == "ArrowLeft")
+        frame_.navLeft = true;
+    else if (key == "ArrowRight")
+        frame_.navRight = true;
+    else if (key == "Tab")
+        (shift ? frame_.navPrev : frame_.navNext) = true;
+    else if (repeat)
+        return tap;
+    else if (key == "Escape")
+        frame_.backPressed = true;
+    else if (key == "Enter")
+        frame_.submit = true;
+    else if (key == "m" || key == "M")
+        commands_.toggleMute = true;
+    else
+        return tap;
     return true;
 }
 
@@ -87,7 +99,8 @@ InputFrame WebInput::TakeFrame(float cssHeight) {
     frame.pointerDown = pointer_.down || keyTap_.down;
     frame.pointerHeld = pointer_.held || keyTap_.held;
     frame.pointerUp = pointer_.up || keyTap_.up;
-    frame.pointerPosition = keyActive && !pointerActive ? kOffScreen : Vec2{position_.x, cssHeight - position_.y};
+    frame.pointerPosition =
+        keyActive && !pointerActive ? kOffScreen : Vec2{position_.x, cssHeight - position_.y};
     frame.buttonDown[0] = pointer_.down;
     frame.buttonHeld[0] = pointer_.held;
     frame.buttonUp[0] = pointer_.up;

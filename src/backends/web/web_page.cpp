@@ -1,7 +1,6 @@
 #include "backends/web/web_page.h"
 
 #include <emscripten/emscripten.h>
-#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
@@ -17,6 +16,8 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 
+// The page's JavaScript, kept as written: a formatter for C++ would break it.
+// clang-format off
 EM_JS(char*, QueryString, (), {
     var s = window.location.search || "";
     var n = lengthBytesUTF8(s) + 1;
@@ -60,6 +61,7 @@ EM_JS(void, ListenForAudioGesture, (), {
 
 EM_JS(void, WarnLine, (const char* text), { console.warn(UTF8ToString(text)); });
 EM_JS(void, LogLine, (const char* text), { console.log(UTF8ToString(text)); });
+// clang-format on
 
 std::string Take(char* p) {
     const std::unique_ptr<char, decltype(&std::free)> owned(p, &std::free);
@@ -105,7 +107,8 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* data) {
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* data) {
     if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
-    return Of(data).Key(e->key, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat, e->shiftKey) ? EM_TRUE : EM_FALSE;
+    return Of(data).Key(e->key, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat, e->shiftKey) ? EM_TRUE
+                                                                                          : EM_FALSE;
 }
 
 }  // namespace
@@ -137,9 +140,7 @@ WebPage::WebPage(WebInput& input, std::function<void(bool)> onHidden)
     if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = now.hidden;
 }
 
-WebPage::~WebPage() {
-    emscripten_html5_remove_all_event_listeners();
-}
+WebPage::~WebPage() { emscripten_html5_remove_all_event_listeners(); }
 
 bool WebPage::CreateGl(std::string& error) {
     EmscriptenWebGLContextAttributes attributes;
@@ -155,7 +156,8 @@ bool WebPage::CreateGl(std::string& error) {
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0 || emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
-        error = "Vorla needs WebGL 2, which this browser does not offer. Try a recent Chrome, Firefox or Safari.";
+        error =
+            "Vorla needs WebGL 2, which this browser does not offer. Try a recent Chrome, Firefox or Safari.";
         return false;
     }
     return true;
@@ -178,7 +180,8 @@ CanvasSize WebPage::FitCanvas() {
                     static_cast<int>(std::lround(h * ratio))};
     int bw = 0, bh = 0;
     emscripten_get_canvas_element_size(kCanvas, &bw, &bh);
-    if (bw != size.width || bh != size.height) emscripten_set_canvas_element_size(kCanvas, size.width, size.height);
+    if (bw != size.width || bh != size.height)
+        emscripten_set_canvas_element_size(kCanvas, size.width, size.height);
     return size;
 }
 
