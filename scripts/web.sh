@@ -59,13 +59,19 @@ if [ "$bench" = 1 ]; then
     bash scripts/install-deps.sh --build --libs --desktop --test
     cmake --preset default >/dev/null
     cmake --build --preset default -j"$jobs" --target vorla
-    native=$(ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 720x1280x24" build/default/src/app/vorla --bench-render --scene Canyon)
-    browser=$(node tests/web/bench.mjs "$site" Canyon)
-    echo "web.sh: native  $native"
-    echo "web.sh: browser $browser"
-    node -e 'const [n, b] = process.argv.slice(1).map(JSON.parse);
-      console.log(`web.sh: browser frame / native frame = ${(b.medianMs / n.medianMs).toFixed(2)}`);' \
-        "$native" "$browser"
+    # Other work on the machine moves both figures: the two take turns, three times, and the medians count.
+    natives=() browsers=()
+    for round in 1 2 3; do
+        natives+=("$(ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 720x1280x24" build/default/src/app/vorla --bench-render --scene Canyon)")
+        browsers+=("$(node tests/web/bench.mjs "$site" Canyon)")
+        echo "web.sh: round $round: native  ${natives[-1]}"
+        echo "web.sh: round $round: browser ${browsers[-1]}"
+    done
+    node -e 'const runs = process.argv.slice(1).map(JSON.parse), n = runs.length / 2;
+      const median = (xs) => xs.sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+      const native = median(runs.slice(0, n).map((r) => r.medianMs)), browser = median(runs.slice(n).map((r) => r.medianMs));
+      console.log(`web.sh: median frame: native ${native.toFixed(2)} ms, browser ${browser.toFixed(2)} ms: browser / native = ${(browser / native).toFixed(2)}`);' \
+        "${natives[@]}" "${browsers[@]}"
     echo "web.sh: nproc $(nproc)"
 fi
 if [ "$serve" = 1 ]; then

@@ -79,9 +79,10 @@ double Median(std::vector<float> values) {
     return values[mid];
 }
 
+// Each timed frame whole, and its game step and GL submission alone: what is left is the drawing.
 struct Bench {
     int warmUp = 0;
-    std::vector<float> timesMs;
+    std::vector<float> timesMs, stepMs, submitMs;
     double medianMs = -1;  // set once done
 };
 
@@ -105,6 +106,7 @@ struct WebSession::Parts {
     float resumeScale = 1;
     std::uint64_t frames = 0;
     double firstFrameMs = -1;  // from the start of the page's navigation
+    float lastStepMs = 0, lastSubmitMs = 0;
     std::array<float, kFrameWindow> frameMs{};
     std::size_t framesTimed = 0;
     Bench bench;
@@ -164,8 +166,12 @@ void WebSession::Parts::Step(float dt) {
     Input::SetScreen(static_cast<int>(std::lround(canvas.cssWidth)),
                      static_cast<int>(std::lround(canvas.cssHeight)), WebPage::Dpi());
     Input::Feed(in);
+    const double start = WebPage::Now();
     engine->Frame(dt);
+    const double stepped = WebPage::Now();
     renderer->Render(*engine, canvas.width, canvas.height);
+    lastStepMs = static_cast<float>(stepped - start);
+    lastSubmitMs = static_cast<float>(WebPage::Now() - stepped);
     if (++frames == 1) firstFrameMs = WebPage::Now();
 }
 
@@ -179,13 +185,16 @@ void WebSession::Parts::BenchFrame(double start) {
     if (bench.medianMs >= 0) return;
     Step(1.0f / static_cast<float>(std::max(1, Time::targetFrameRate())));
     if (!playing && bench.warmUp++ < kBenchMostWarmUp) return;
-    std::vector<std::uint8_t> pixel;
-    renderer->ReadPixels(1, 1, pixel);
+    WebPage::WaitForDrawing();
     bench.timesMs.push_back(static_cast<float>(WebPage::Now() - start));
+    bench.stepMs.push_back(lastStepMs);
+    bench.submitMs.push_back(lastSubmitMs);
     if (static_cast<int>(bench.timesMs.size()) < kBenchFrames) return;
     bench.medianMs = Median(bench.timesMs);
     Json line;
     line["medianMs"] = bench.medianMs;
+    line["stepMs"] = Median(bench.stepMs);
+    line["submitMs"] = Median(bench.submitMs);
     line["frames"] = bench.timesMs.size();
     line["width"] = kBenchWidth;
     line["height"] = kBenchHeight;
@@ -277,7 +286,13 @@ std::string WebSession::StatusJson() const {
     s["gl"] = p.renderer->contextVersion();
     s["paused"] = p.paused;
     s["firstFrameMs"] = p.firstFrameMs;
-    if (p.o.bench) s["benchMedianMs"] = p.bench.medianMs >= 0 ? Json(p.bench.medianMs) : Json();
+    if (p.o.bench && p.bench.medianMs >= 0) {
+        s["benchMedianMs"] = p.bench.medianMs;
+        s["benchStepMs"] = Median(p.bench.stepMs);
+        s["benchSubmitMs"] = Median(p.bench.submitMs);
+    } else if (p.o.bench) {
+        s["benchMedianMs"] = Json();
+    }
     return s.dump();
 }
 

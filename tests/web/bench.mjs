@@ -21,7 +21,9 @@ await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
 const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
+  // Mesa's llvmpipe through EGL, the rasteriser the native bench draws with; CHROMIUM_ARGS picks another.
+  args: (process.env.CHROMIUM_ARGS || "--use-gl=angle --use-angle=gl-egl --enable-unsafe-swiftshader")
+    .split(" ").concat(["--no-sandbox", "--ignore-gpu-blocklist"]),
 });
 const status = (page) => page.evaluate(() => window.vorla && window.vorla.status());
 
@@ -41,6 +43,13 @@ const bench = await (await browser.newContext({ viewport: { width: 720, height: 
 await bench.goto(`${base}?bench=1&scene=${encodeURIComponent(scene)}`);
 await bench.waitForFunction(() => window.vorla && vorla.status() && vorla.status().benchMedianMs != null, null, { timeout: 240_000, polling: 500 });
 const s = await status(bench);
-console.log(JSON.stringify({ medianMs: s.benchMedianMs, frames: 600, width: 720, height: 1280, scene: s.scene, firstFrameMs: loads }));
+// Which rasteriser the browser drew with, to compare like with like.
+const rasteriser = await bench.evaluate(() => {
+  const gl = document.createElement("canvas").getContext("webgl2");
+  const info = gl.getExtension("WEBGL_debug_renderer_info");
+  return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+});
+console.log(JSON.stringify({ medianMs: s.benchMedianMs, stepMs: s.benchStepMs, submitMs: s.benchSubmitMs, frames: 600, width: 720, height: 1280, scene: s.scene,
+                             firstFrameMs: loads, rasteriser }));
 await browser.close();
 server.close();

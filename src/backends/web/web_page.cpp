@@ -4,8 +4,11 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -168,6 +171,12 @@ GlProcLoader WebPage::GlLoader() {
 }
 
 void WebPage::ResumeAudioOnGesture() { ListenForAudioGesture(); }
+
+void WebPage::WaitForDrawing() {
+    std::uint8_t pixel[4];
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
 
 CanvasSize WebPage::FitCanvas() {
     double w = 0, h = 0;

@@ -35,6 +35,8 @@ public:
     static bool CreateGl(std::string& error);
     // The context's entry points, for the renderer.
     static GlProcLoader GlLoader();
+    // Reads one pixel back, which waits until everything drawn so far is drawn (the frame-time bench).
+    static void WaitForDrawing();
     // Browsers start sound only from a player's gesture: the first touch, click or key resumes it.
     static void ResumeAudioOnGesture();
     // Sizes the drawing buffer to the canvas as the page lays it out now.
