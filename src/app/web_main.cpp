@@ -49,6 +49,10 @@ int main() {
         WebPage::ShowMessage(error);
         return 0;
     }
-    emscripten_set_main_loop([] { Game()->Frame(); }, 0, false);
+    emscripten_set_main_loop(
+        [] {
+            if (!Game()->Frame()) emscripten_cancel_main_loop();
+        },
+        0, false);
     return 0;
 }

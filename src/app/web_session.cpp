@@ -17,6 +17,7 @@
 #include "backends/web/web_page.h"
 #include "flow/game_manager.h"
 #include "flow/game_state.h"
+#include "platform/application.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -253,19 +254,24 @@ WebSession::~WebSession() {
     LocalClock::SetCurrent(nullptr);
 }
 
-void WebSession::Frame() {
+bool WebSession::Frame() {
     Parts& p = *p_;
     const double start = WebPage::Now();
     if (p.o.bench) {
         p.BenchFrame(start);
-        return;
+        return true;
     }
     const double period = 1000.0 / std::max(1, Time::targetFrameRate());
-    if (start - p.last < period - kPacingSlackMs) return;
+    if (start - p.last < period - kPacingSlackMs) return true;
     const float dt = std::min(kLongestFrame, static_cast<float>((start - p.last) / 1000.0));
     p.last = start;
     p.Step(dt);
     p.Record(static_cast<float>(WebPage::Now() - start));
+    if (!Application::quitRequested()) return true;
+    p.engine->prefs().Flush();
+    if (p.openal) p.openal->SetDevicePaused(true);
+    WebPage::Leave("Thanks for playing Vorla. Reload the page to play again.");
+    return false;
 }
 
 void WebSession::Back() { p_->input.Back(); }

@@ -22,8 +22,8 @@ public:
     WebSession(const WebSession&) = delete;
     WebSession& operator=(const WebSession&) = delete;
 
-    // One animation frame.
-    void Frame();
+    // One animation frame. False once the game has ended (the player confirmed the exit dialog).
+    bool Frame();
     // The browser's back: the game's back in the coming frame.
     void Back();
 

@@ -49,6 +49,8 @@ EM_JS(void, PageMessage, (const char* text), {
     if (canvas) canvas.hidden = true;
 });
 
+EM_JS(void, LeaveJs, (), { if (window.vorlaLeave) window.vorlaLeave(); });
+
 // Touch end, not start, counts as a gesture in some browsers; any of these will do.
 EM_JS(void, ListenForAudioGesture, (), {
     var resume = function() {
@@ -208,6 +210,11 @@ std::string WebPage::Language() { return Take(NavigatorLanguage()); }
 double WebPage::Now() { return emscripten_get_now(); }
 
 void WebPage::ShowMessage(std::string_view text) { PageMessage(std::string(text).c_str()); }
+void WebPage::Leave(std::string_view text) {
+    ShowMessage(text);
+    LeaveJs();
+}
+
 void WebPage::ConsoleWarn(std::string_view text) { WarnLine(std::string(text).c_str()); }
 void WebPage::ConsoleLog(std::string_view text) { LogLine(std::string(text).c_str()); }
 
