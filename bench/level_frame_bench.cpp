@@ -11,6 +11,7 @@
 
 #include "alloc_counter.h"
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "flow/game_manager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -80,13 +81,23 @@ Figures RunLevel(const std::string& scene, std::uint64_t seed, int maxFrames) {
 
 int main(int argc, char** argv) {
     using namespace vorla;
-    const int maxFrames = argc > 1 ? std::atoi(argv[1]) : 20000;
+    std::int64_t maxFrames = 20000;
+    bool help = false;
+    const std::string error = ParsePositionalNumbers(argc, argv, {{"FRAMES", 1, 100'000'000, maxFrames}}, help);
+    if (!error.empty()) {
+        std::fputs(CommandLineErrorLine("level_frame_bench", error).c_str(), stderr);
+        return 2;
+    }
+    if (help) {
+        std::puts("usage: level_frame_bench [FRAMES]  (default: 20000 frames)");
+        return 0;
+    }
     ScopedLogSink quiet([](LogLevel, std::string_view) {});
     RegisterScenes();
     Figures worst;
     for (const SceneInfo& s : SceneRegistry::All()) {
         if (s.kind != SceneKind::LevelEasy && s.kind != SceneKind::LevelNormal) continue;
-        const Figures f = RunLevel(s.name, 1, maxFrames);
+        const Figures f = RunLevel(s.name, 1, static_cast<int>(maxFrames));
         std::printf("{\"scene\": \"%s\", \"frames\": %ld, \"median_us\": %.2f, \"p99_us\": %.2f, "
                     "\"allocs_per_frame\": %.4f, \"first_frame_ms\": %.3f}\n",
                     s.name.c_str(), f.frames, f.medianUs, f.p99Us, f.allocsPerFrame, f.firstFrameMs);

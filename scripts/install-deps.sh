@@ -11,6 +11,7 @@
 #   --web       Debian's emscripten, Node.js and npm, fonttools and Chromium, for the browser game and its
 #               test; then playwright-core from npm (package.json, package-lock.json) into node_modules/
 #   --dev       clang-format, for contributors
+#   --fuzz      clang and libFuzzer, for the fuzz preset (scripts/fuzz.sh)
 #   --all       every group above
 #   --check     only report what is missing (exit 1 if anything is)
 #   --list      print the packages of the chosen groups and exit
@@ -23,6 +24,7 @@ readonly DESKTOP_PACKAGES=(libglfw3-dev libopenal-dev libopenal1 libgl-dev libgl
 readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream tzdata dpkg-dev file)
 readonly WEB_PACKAGES=(emscripten nodejs fonttools python3 chromium)
 readonly DEV_PACKAGES=(clang-format)
+readonly FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 usage() { sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; }
 
@@ -30,8 +32,8 @@ groups=()
 mode=install
 for arg in "$@"; do
     case "$arg" in
-        --build | --libs | --desktop | --test | --web | --dev) groups+=("${arg#--}") ;;
-        --all) groups+=(build libs desktop test web dev) ;;
+        --build | --libs | --desktop | --test | --web | --dev | --fuzz) groups+=("${arg#--}") ;;
+        --all) groups+=(build libs desktop test web dev fuzz) ;;
         --check) mode=check ;;
         --list) mode=list ;;
         -h | --help) usage && exit 0 ;;
@@ -49,6 +51,7 @@ for g in "${groups[@]}"; do
         test) wanted+=("${TEST_PACKAGES[@]}") ;;
         web) wanted+=("${WEB_PACKAGES[@]}") ;;
         dev) wanted+=("${DEV_PACKAGES[@]}") ;;
+        fuzz) wanted+=("${FUZZ_PACKAGES[@]}") ;;
     esac
 done
 # Debian's nodejs brings npm with it here, and Debian's npm package would conflict with it: ask for the

@@ -67,7 +67,7 @@ TEST(LocalStoragePrefs, EachKeyInItsOwnEntryByTheEndOfTheFrame) {
 
 TEST(LocalStoragePrefs, DamagedEntriesAreSetAsideOneWarningEach) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* fault;
     };
     const Case cases[] = {
@@ -76,6 +76,7 @@ TEST(LocalStoragePrefs, DamagedEntriesAreSetAsideOneWarningEach) {
         {"[1]", "neither a 32-bit integer nor a string"},
         {"4294967296", "neither a 32-bit integer nor a string"},
         {"\"\xff\"", "not valid JSON text"},
+        {std::string("7\0\0", 3), "NUL"},
     };
     for (const Case& c : cases) {
         FakeStorage storage;
@@ -100,6 +101,34 @@ TEST(LocalStoragePrefs, OversizeEntryIsSetAside) {
     LocalStoragePreferences prefs(storage, false);
     EXPECT_FALSE(prefs.HasKey("NAME"));
     EXPECT_TRUE(storage.entries.count("vorla.NAME.corrupt"));
+    EXPECT_EQ(warnings.lines.size(), 1u);
+}
+
+TEST(LocalStoragePrefs, ValueOfTheOtherKindIsCopiedAsideBeforeItIsOverwritten) {
+    FakeStorage storage;
+    storage.entries["vorla.NORMAL"] = "3";
+    Warnings warnings;
+    LocalStoragePreferences prefs(storage, false);
+    EXPECT_EQ(prefs.GetString("NORMAL", "NORMAL"), "NORMAL");
+    prefs.SetString("NORMAL", "EASY");
+    prefs.EndFrame();
+    EXPECT_EQ(storage.entries["vorla.NORMAL.corrupt"], "3");
+    EXPECT_EQ(storage.entries["vorla.NORMAL"], "\"EASY\"");
+    prefs.GetInt("NORMAL", 0);
+    prefs.EndFrame();
+    EXPECT_EQ(warnings.lines.size(), 1u) << "one copy, one line";
+}
+
+TEST(LocalStoragePrefs, RefusesToGrowPastAPreferencesFile) {
+    FakeStorage storage;
+    Warnings warnings;
+    LocalStoragePreferences prefs(storage, false);
+    prefs.SetInt("COINS", 5);
+    prefs.SetString("NAME", std::string(kMaxPrefsTextBytes, 'x'));
+    prefs.SetString("OTHER", std::string(kMaxPrefsTextBytes, 'y'));
+    prefs.EndFrame();
+    EXPECT_FALSE(prefs.HasKey("NAME"));
+    EXPECT_EQ(storage.entries["vorla.COINS"], "5") << "the rest is saved";
     EXPECT_EQ(warnings.lines.size(), 1u);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/application.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine.h"
+#include "platform/fixed_step.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -38,14 +39,17 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr float kLongestFrame = 0.1f;      // a hitch longer than this is played as this, not as a jump
 constexpr double kDemoRestartAfter = 3.0;  // seconds of game over before the demo plays again
-// An animation frame may come a little early; within this of the scene's period it steps.
-constexpr double kPacingSlackMs = 4;
 constexpr int kBenchWidth = 720, kBenchHeight = 1280;
 constexpr int kBenchFrames = 600;
 constexpr int kBenchMostWarmUp = 600;  // the countdown takes 150 frames at 30 a second
 constexpr std::size_t kFrameWindow = 120;
+
+// The engine steps at the rate the scene is made for, as the desktop and vorla-sim step it.
+int StepRate(const Engine& engine) {
+    const SceneInfo* scene = SceneRegistry::Find(engine.activeSceneName());
+    return scene ? scene->frameRate : std::max(1, Time::targetFrameRate());
+}
 
 bool IsLevel(SceneKind kind) { return kind == SceneKind::LevelEasy || kind == SceneKind::LevelNormal; }
 
@@ -101,6 +105,7 @@ struct WebSession::Parts {
     std::unique_ptr<Autopilot> bot;
     ScopedLogSink sink{&ToConsole};
     CanvasSize canvas;
+    FixedStepLoop steps;
     double last = 0;
     double gameOverSince = -1;
     bool paused = false;
@@ -115,7 +120,9 @@ struct WebSession::Parts {
     void FollowVisibility(bool hidden);
     void Answer(const PageCommands& commands);
     void DriveDemo(InputFrame& input);
-    void Step(float dt);
+    InputFrame Poll();
+    void Step(float seconds, InputFrame in);
+    void Draw();
     void BenchFrame(double start);
     void Record(float ms);
 };
@@ -159,21 +166,29 @@ void WebSession::Parts::DriveDemo(InputFrame& in) {
     }
 }
 
-void WebSession::Parts::Step(float dt) {
+InputFrame WebSession::Parts::Poll() {
     canvas = o.bench ? page->FixCanvas(kBenchWidth, kBenchHeight) : page->FitCanvas();
     Answer(input.TakeCommands());
-    InputFrame in = input.TakeFrame(canvas.cssHeight);
+    return input.TakeFrame(canvas.cssHeight);
+}
+
+// The autopilot looks at the world before each step, as it does in vorla-sim.
+void WebSession::Parts::Step(float seconds, InputFrame in) {
+    const double start = WebPage::Now();
     DriveDemo(in);
     Input::SetScreen(static_cast<int>(std::lround(canvas.cssWidth)),
                      static_cast<int>(std::lround(canvas.cssHeight)), WebPage::Dpi());
     Input::Feed(in);
+    engine->Frame(seconds);
+    lastStepMs = static_cast<float>(WebPage::Now() - start);
+    ++frames;
+}
+
+void WebSession::Parts::Draw() {
     const double start = WebPage::Now();
-    engine->Frame(dt);
-    const double stepped = WebPage::Now();
     renderer->Render(*engine, canvas.width, canvas.height);
-    lastStepMs = static_cast<float>(stepped - start);
-    lastSubmitMs = static_cast<float>(WebPage::Now() - stepped);
-    if (++frames == 1) firstFrameMs = WebPage::Now();
+    lastSubmitMs = static_cast<float>(WebPage::Now() - start);
+    if (firstFrameMs < 0) firstFrameMs = WebPage::Now();
 }
 
 void WebSession::Parts::Record(float ms) {
@@ -184,7 +199,8 @@ void WebSession::Parts::Record(float ms) {
 void WebSession::Parts::BenchFrame(double start) {
     const bool playing = GameManager::Instance && GameManager::Instance->gameState() == GameState::Playing;
     if (bench.medianMs >= 0) return;
-    Step(1.0f / static_cast<float>(std::max(1, Time::targetFrameRate())));
+    Step(StepSeconds(StepRate(*engine)), Poll());
+    Draw();
     if (!playing && bench.warmUp++ < kBenchMostWarmUp) return;
     WebPage::WaitForDrawing();
     bench.timesMs.push_back(static_cast<float>(WebPage::Now() - start));
@@ -242,7 +258,8 @@ std::unique_ptr<WebSession> WebSession::Start(const WebOptions& options, std::st
     Input::SetScreen(static_cast<int>(std::lround(p->canvas.cssWidth)),
                      static_cast<int>(std::lround(p->canvas.cssHeight)), WebPage::Dpi());
     p->engine->LoadSceneNow(ChooseScene(options));
-    p->last = WebPage::Now();
+    // The first frame owes one step, so the first picture shows a stepped world.
+    p->last = WebPage::Now() - 1000.0 / StepRate(*p->engine);
     if (p->page->hidden()) p->FollowVisibility(true);
     return std::unique_ptr<WebSession>(new WebSession(std::move(p)));
 }
@@ -261,11 +278,13 @@ bool WebSession::Frame() {
         p.BenchFrame(start);
         return true;
     }
-    const double period = 1000.0 / std::max(1, Time::targetFrameRate());
-    if (start - p.last < period - kPacingSlackMs) return true;
-    const float dt = std::min(kLongestFrame, static_cast<float>((start - p.last) / 1000.0));
+    const double seconds = (start - p.last) / 1000.0;
     p.last = start;
-    p.Step(dt);
+    const int steps = p.steps.Frame(seconds, p.Poll(), StepRate(*p.engine),
+                                    [&p](float step, InputFrame in) { p.Step(step, std::move(in)); });
+    // Nothing moved: the picture on screen is still the right one.
+    if (steps == 0) return true;
+    p.Draw();
     p.Record(static_cast<float>(WebPage::Now() - start));
     if (!Application::quitRequested()) return true;
     p.engine->prefs().Flush();

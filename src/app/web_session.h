@@ -1,6 +1,7 @@
 // The browser game: the canvas, WebGL 2 renderer, OpenAL sound (Web Audio) and localStorage around one
-// engine, stepped once per animation frame by the real time since the last (at most 0.1 s), at the
-// scene's frame rate. A hidden page pauses the game and its sound until it is shown again.
+// engine. Each animation frame adds the real time since the last (at most 0.1 s) and runs the steps of
+// the scene's rate now due, as the desktop does, then draws. A hidden page pauses the game and its
+// sound until it is shown again.
 //
 // With bench on, it instead plays the first level (or the given scene) with the autopilot at a fixed
 // step into a 720x1280 buffer, and times each frame from the start of its callback to a 1x1 read of
