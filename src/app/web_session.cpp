@@ -94,6 +94,8 @@ struct Bench {
 }  // namespace
 
 struct WebSession::Parts {
+    // First in, last out: the engine's own last words still reach the console.
+    ScopedLogSink sink{&ToConsole};
     WebOptions o;
     WebInput input;
     std::unique_ptr<WebPage> page;
@@ -103,7 +105,6 @@ struct WebSession::Parts {
     OpenAlAudioBackend* openal = nullptr;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Autopilot> bot;
-    ScopedLogSink sink{&ToConsole};
     CanvasSize canvas;
     FixedStepLoop steps;
     double last = 0;
@@ -253,6 +254,8 @@ std::unique_ptr<WebSession> WebSession::Start(const WebOptions& options, std::st
     p->engine = std::make_unique<Engine>(std::move(services));
     if (options.mute || options.bench) p->engine->audio().SetMasterMute(true);
     if (options.demo || options.bench) p->bot = std::make_unique<Autopilot>();
+    for (std::vector<float>* times : {&p->bench.timesMs, &p->bench.stepMs, &p->bench.submitMs})
+        times->reserve(options.bench ? kBenchFrames : 0);
 
     p->canvas = options.bench ? p->page->FixCanvas(kBenchWidth, kBenchHeight) : p->page->FitCanvas();
     Input::SetScreen(static_cast<int>(std::lround(p->canvas.cssWidth)),
