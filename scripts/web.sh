@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Vorla for the browser with Debian's emscripten (the "web" preset) and writes the site to
 # build/web/site/, index.html at its root. Installs what is missing first.
 #
