@@ -13,26 +13,26 @@
 #include "app/sim_clock.h"
 #include "app/sim_trace.h"
 #include "app/trace_audio_backend.h"
+#include "audio/sound_manager.h"
 #include "backends/save_file/data_directory.h"
 #include "backends/save_file/file_preferences.h"
 #include "backends/system/environment_language.h"
-#include "audio/sound_manager.h"
 #include "flow/game_manager.h"
-#include "player/player_controller.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/local_clock.h"
-#include "platform/system_language.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene_registry.h"
+#include "platform/system_language.h"
 #include "platform/time.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_world.h"
+#include "player/player_controller.h"
 #include "progress/coin_manager.h"
 #include "progress/score_manager.h"
 
@@ -67,8 +67,8 @@ struct Session {
     }
     static void OnScore(int score) {
         const int best = ScoreManager::Instance ? ScoreManager::Instance->HighScore() : score;
-        current->trace->Event("score", "\"score\":" + std::to_string(score) + ",\"best\":" +
-                                           std::to_string(std::max(best, score)));
+        current->trace->Event("score", "\"score\":" + std::to_string(score) +
+                                           ",\"best\":" + std::to_string(std::max(best, score)));
     }
     static void OnCoins(int coins) { current->trace->Event("coins", "\"coins\":" + std::to_string(coins)); }
     static void OnDied() {
@@ -125,7 +125,8 @@ EngineServices MakeSimServices(const SimOptions& o, TraceAudioBackend::Listener 
     if (o.memoryPrefs)
         services.prefs = std::make_unique<MemoryPreferences>();
     else
-        services.prefs = std::make_unique<FilePreferences>(o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir);
+        services.prefs =
+            std::make_unique<FilePreferences>(o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir);
     return services;
 }
 
@@ -133,17 +134,8 @@ bool IsLevel(SceneKind kind) { return kind == SceneKind::LevelEasy || kind == Sc
 
 nlohmann::ordered_json Pools(const GameManager& gm) {
     nlohmann::ordered_json pools = nlohmann::ordered_json::object();
-    const std::pair<const char*, const std::vector<SceneObject*>*> lists[] = {
-        {"listEnemis", &gm.listEnemis},   {"listGuns", &gm.listGuns},
-        {"listGround", &gm.listGround},   {"listLastGround", &gm.listLastGround},
-        {"listStair", &gm.listStair},     {"listRock", &gm.listRock},
-        {"listObstacle", &gm.listObstacle}, {"listCoin", &gm.listCoin},
-        {"listSpeedDownTrap", &gm.listSpeedDownTrap}, {"listThornTrap", &gm.listThornTrap},
-        {"listSawTrap", &gm.listSawTrap}, {"listFireTrap", &gm.listFireTrap},
-        {"listIceTrap", &gm.listIceTrap}, {"listTorusTrap", &gm.listTorusTrap},
-        {"listBullet", &gm.listBullet},
-    };
-    for (const auto& [name, list] : lists) pools[name] = list->size();
+    gm.ForEachPool(
+        [&pools](const char* name, const std::vector<SceneObject*>& pool) { pools[name] = pool.size(); });
     return pools;
 }
 
@@ -151,8 +143,9 @@ nlohmann::ordered_json Pools(const GameManager& gm) {
 std::string SoundName(const AudioClipPtr& clip) {
     SoundManager* sm = SoundManager::Instance;
     if (!sm || !clip) return clip ? clip->name() : "";
-    const SoundManager::Sound* named[] = {&sm->button, &sm->jump, &sm->doubleJump, &sm->coin, &sm->gameOver,
-                                          &sm->tick, &sm->rewarded, &sm->unlock, &sm->background};
+    const SoundManager::Sound* named[] = {&sm->button,   &sm->jump,     &sm->doubleJump,
+                                          &sm->coin,     &sm->gameOver, &sm->tick,
+                                          &sm->rewarded, &sm->unlock,   &sm->background};
     for (const SoundManager::Sound* s : named)
         if (s->clip == clip) return s->name;
     for (std::size_t i = 0; i < sm->musicGame.size(); ++i)
@@ -170,7 +163,8 @@ public:
             auto [it, fresh] = seen_.try_emplace(o.id(), label->text());
             if (!fresh && it->second == label->text()) return;
             it->second = label->text();
-            trace.Event("text", "\"label\":" + SimTrace::Quoted(o.name()) + ",\"text\":" + SimTrace::Quoted(label->text()));
+            trace.Event("text", "\"label\":" + SimTrace::Quoted(o.name()) +
+                                    ",\"text\":" + SimTrace::Quoted(label->text()));
         });
     }
 
@@ -216,7 +210,8 @@ bool PressAt(Engine& engine, const SimOptions::Click& click, InputFrame& input, 
 int RunSimulation(const SimOptions& o) {
     const SceneInfo* info = SceneRegistry::Find(o.scene);
     if (!info) {
-        std::fprintf(stderr, "vorla-sim: unknown scene: %s (see --list-scenes)\n%s", o.scene.c_str(), SimUsage());
+        std::fprintf(stderr, "vorla-sim: unknown scene: %s (see --list-scenes)\n%s", o.scene.c_str(),
+                     SimUsage());
         return 2;
     }
     SimTrace trace(o.tracePath);
@@ -228,7 +223,8 @@ int RunSimulation(const SimOptions& o) {
     session.trace = &trace;
     Session::current = &session;
     ScopedLogSink sink([&trace](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Warning) std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(text.size()), text.data());
+        if (level == LogLevel::Warning)
+            std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(text.size()), text.data());
         if (trace.writing()) trace.Event("log", "\"text\":" + SimTrace::Quoted(text));
     });
 
@@ -238,7 +234,8 @@ int RunSimulation(const SimOptions& o) {
     SimClock clock(o.now.empty() ? DateTime{2026, 1, 1, 12, 0, 0, 0} : *ParseWallTime(o.now));
     LocalClock::SetCurrent(&clock);
     auto onPlay = [&trace](const AudioClipPtr& clip, float volume, bool muted) {
-        std::string body = "\"clip\":" + SimTrace::Quoted(SoundName(clip)) + ",\"volume\":" + SimTrace::Number(volume);
+        std::string body =
+            "\"clip\":" + SimTrace::Quoted(SoundName(clip)) + ",\"volume\":" + SimTrace::Number(volume);
         if (muted) body += ",\"muted\":true";
         trace.Event("sound", body);
     };
@@ -314,7 +311,8 @@ int RunSimulation(const SimOptions& o) {
         const int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
         trace.EndFrame(score);
     }
-    const double us = f > 0 ? std::chrono::duration<double, std::micro>(busy).count() / static_cast<double>(f) : 0;
+    const double us =
+        f > 0 ? std::chrono::duration<double, std::micro>(busy).count() / static_cast<double>(f) : 0;
 
     nlohmann::ordered_json summary;
     summary["scene"] = engine.activeSceneName();
@@ -329,8 +327,10 @@ int RunSimulation(const SimOptions& o) {
     summary["coins"] = CoinManager::Instance ? CoinManager::Instance->Coins() : 0;
     summary["turns"] = session.turns;
     summary["jumps"] = session.jumps;
-    summary["death"] = session.death.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(session.death);
-    summary["deathFrame"] = session.deathFrame >= 0 ? nlohmann::ordered_json(session.deathFrame) : nlohmann::ordered_json();
+    summary["death"] =
+        session.death.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(session.death);
+    summary["deathFrame"] =
+        session.deathFrame >= 0 ? nlohmann::ordered_json(session.deathFrame) : nlohmann::ordered_json();
     summary["pools"] = gm && !gm->isMain ? Pools(*gm) : nlohmann::ordered_json::object();
     summary["clonesAfterFirstFrame"] = trace.clonesAfterFirstFrame();
     summary["usPerFrame"] = us;

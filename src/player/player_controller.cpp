@@ -6,6 +6,7 @@
 
 #include "audio/sound_manager.h"
 #include "flow/game_manager.h"
+#include "hazards/hazard_kind.h"
 #include "path/last_ground_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/particle_system.h"
@@ -66,7 +67,8 @@ void PlayerController::OnFirstFrame() {
     rigid = sceneObject().GetComponent<RigidBody>();
     anim = sceneObject().GetComponent<Animator>();
     // The parameters exist from the start, so the first run step does not allocate them.
-    for (const char* parameter : {"isJump", "isGun", "isRun"}) anim->SetBool(parameter, anim->GetBool(parameter));
+    for (const char* parameter : {"isJump", "isGun", "isRun"})
+        anim->SetBool(parameter, anim->GetBool(parameter));
     currentLastGroundControl = nullptr;
 
     movingDirection = Vec3::Forward();
@@ -79,8 +81,7 @@ void PlayerController::OnFirstFrame() {
     yCheckPos = gameManager->firstGround->transform().position().y + factor;
     cameraController->cameraSpeed = movingSpeed;
 
-    for (const char* tag : {"ThornTrap", "Saw", "IceTrap", "FireTrap", "Bullet", "Obstacle", "MiniEnemi"})
-        listDeadTag.emplace_back(tag);
+    for (const char* tag : DeadlyTags()) listDeadTag.emplace_back(tag);
 
     viewWeapons(false);
     if (gunParticle) gunParticle->sceneObject().SetActive(false);
@@ -192,14 +193,16 @@ void PlayerController::OnMoverHit(const MoverHit& hit) {
         StartRoutine(WaitForTouch());
         return;
     }
-    if (tag == "SpeedDownTrap") {
+    const HazardKind* kind = HazardByTouchTag(tag);
+    const RunnerEffect effect = kind ? kind->effect : RunnerEffect::None;
+    if (effect == RunnerEffect::SlowDown) {
         movingSpeed = minMovingSpeed;
         jumpForce = minJumpForce;
         return;
     }
     if (IsDeadTag(tag)) {
-        if (tag == "FireTrap") Burn();
-        if (tag == "IceTrap") Freeze();
+        if (effect == RunnerEffect::Burn) Burn();
+        if (effect == RunnerEffect::Freeze) Freeze();
         GameOver(tag);
         PushPlayerAway();
         return;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "flow/game_manager.h"
+#include "hazards/hazard_kind.h"
 #include "path/object_reseter.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
@@ -124,13 +125,8 @@ void AddTemplates(Engine& engine, const LevelPalette& palette, GameManager& m) {
     m.stairPrefab = &MakeStair(engine, palette);
     m.listRockPrefab = MakeRocks(engine, palette);
     m.listObstaclePrefab = MakeObstacles(engine, palette);
-    m.speedDownTrapPrefab = &MakeSpeedDownTrap(engine, palette);
-    m.thornTrapPrefab = &MakeThornTrap(engine, palette);
-    m.sawTrapPrefab = &MakeSawTrap(engine, palette);
-    m.fireTrapPrefab = &MakeFireTrap(engine, palette);
-    m.iceTrapPrefab = &MakeIceTrap(engine, palette);
-    m.torusTrapPrefab = &MakeTorusTrap(engine, palette);
-    m.bulletPrefab = &MakeBullet(engine, palette);
+    for (const HazardKind& kind : HazardKinds())
+        if (kind.trapPass) m.*kind.prefab = &MakeTrap(kind, engine, palette);
     m.coinPrefab = &MakeCoin(engine, palette);
     m.gunsPrefab = &MakeWeaponPickup(engine, palette);
     m.listEnemisPrefab = MakeMiniEnemies(engine, palette);

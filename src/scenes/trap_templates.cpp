@@ -1,6 +1,11 @@
 #include "scenes/trap_templates.h"
 
+#include <string_view>
+#include <utility>
+
+#include "hazards/hazard_kind.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/render/mesh_holder.h"
 #include "platform/render/renderer.h"
 #include "scenes/level_geometry.h"
@@ -101,6 +106,21 @@ SceneObject& MakeBullet(Engine& engine, const LevelPalette& palette) {
     Show(bullet, MeshDesc::Sphere(0.55f, 10, 6), palette.bullet);
     AddSphere(bullet, 0.3f, {}, /*trigger=*/true);
     return bullet;
+}
+
+SceneObject& MakeTrap(const HazardKind& kind, Engine& engine, const LevelPalette& palette) {
+    using Maker = SceneObject& (*)(Engine&, const LevelPalette&);
+    const std::pair<std::string_view, Maker> makers[] = {{"SpeedDownTrap", &MakeSpeedDownTrap},
+                                                         {"ThornTrap", &MakeThornTrap},
+                                                         {"SawTrap", &MakeSawTrap},
+                                                         {"FireTrap", &MakeFireTrap},
+                                                         {"IceTrap", &MakeIceTrap},
+                                                         {"TorusTrap", &MakeTorusTrap},
+                                                         {"Bullet", &MakeBullet}};
+    for (const auto& [tag, make] : makers)
+        if (tag == kind.tag) return make(engine, palette);
+    Log::Warning({"no template for the hazard ", kind.tag, "; it stands as a plain block"});
+    return TrapBlock(engine, kind.tag, kind.tag);
 }
 
 }  // namespace vorla
