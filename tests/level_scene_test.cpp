@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
@@ -125,8 +126,8 @@ private:
     Engine engine_;
 };
 
-// The piece a path spot holds: the footprint centre of its own renderer (a saw trap's sits 1 behind
-// its position) and the height of its position.
+// The piece a path spot holds: the footprint centre of its own block collider (a saw trap's sits 1
+// behind its position; a trap's own renderer may show a moving part) and the height of its position.
 struct Spot {
     SceneObject* piece;
     Vec3 at;
@@ -138,7 +139,8 @@ std::vector<Spot> PathSpots(const GameManager& m) {
                              &m.listThornTrap, &m.listSawTrap, &m.listFireTrap, &m.listIceTrap})
         for (SceneObject* o : *pool)
             if (o->activeSelf()) {
-                const Vec3 c = o->GetComponent<Renderer>()->bounds().center;
+                const Aabb box = o->GetComponent<BoxCollider>()->bounds();
+                const Vec3 c = (box.min + box.max) * 0.5f;
                 spots.push_back({o, {c.x, o->transform().position().y, c.z}});
             }
     return spots;
