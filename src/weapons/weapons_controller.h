@@ -1,0 +1,46 @@
+// A weapon pickup: spins while it waits; touched by the runner it grants its weapon, bullets and
+// damage, plays the weapon's reload sound, and rises 10 units in 1 s before it goes back to its pool.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/event.h"
+
+namespace vorla {
+
+class Collider;
+
+class WeaponsController : public Behaviour {
+public:
+    // For tools: raised once a pickup has armed the runner.
+    static Event<WeaponsController&> PickedUp;
+
+    static constexpr int W_Guns = 1;
+    static constexpr int W_Rifle = 2;
+    static constexpr int W_Shotgun = 3;
+    static constexpr const char* WEAPONS = "GS_WEAPONS";
+    static constexpr const char* BULLETS = "GS_BULLETS";
+    static constexpr const char* DAMAGE = "GS_DAMAGE";
+    static constexpr float kRise = 10.0f;
+    static constexpr float kRiseTime = 1.0f;
+
+    int bullets = 0;
+    int damage = 0;
+    Collider* meshCollider = nullptr;
+    float speed = 0;  // degrees per frame on purpose: the spin follows the frame rate
+    bool isGun = false;
+    bool isRifle = false;
+    bool isShotgun = false;
+
+    // The weapon it grants: 1, 2 or 3 by the first flag set, 0 when none is.
+    int Kind() const;
+
+    void VisitReferences(const ReferenceMap& map) override { map(meshCollider); }
+    void OnEnable() override;
+    void OnTriggerEnter(Collider& other) override;
+
+private:
+    Routine Rotate();
+    Routine Up();
+};
+
+}  // namespace vorla
