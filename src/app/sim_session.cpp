@@ -12,27 +12,32 @@
 #include "app/autopilot.h"
 #include "app/sim_clock.h"
 #include "app/sim_trace.h"
+#include "hazards/target_controller.h"
+#include "hazards/thorn_trap_controller.h"
+#include "hazards/torus_trap_controller.h"
+#include "weapons/weapons_controller.h"
+#include "weapons/weapons_manager.h"
 #include "app/trace_audio_backend.h"
-#include "audio/sound_manager.h"
 #include "backends/save_file/data_directory.h"
 #include "backends/save_file/file_preferences.h"
 #include "backends/system/environment_language.h"
+#include "audio/sound_manager.h"
 #include "flow/game_manager.h"
+#include "player/player_controller.h"
 #include "platform/application.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/local_clock.h"
+#include "platform/system_language.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene_registry.h"
-#include "platform/system_language.h"
 #include "platform/time.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_world.h"
-#include "player/player_controller.h"
 #include "progress/coin_manager.h"
 #include "progress/score_manager.h"
 
@@ -67,10 +72,49 @@ struct Session {
     }
     static void OnScore(int score) {
         const int best = ScoreManager::Instance ? ScoreManager::Instance->HighScore() : score;
-        current->trace->Event("score", "\"score\":" + std::to_string(score) +
-                                           ",\"best\":" + std::to_string(std::max(best, score)));
+        current->trace->Event("score", "\"score\":" + std::to_string(score) + ",\"best\":" +
+                                           std::to_string(std::max(best, score)));
     }
     static void OnCoins(int coins) { current->trace->Event("coins", "\"coins\":" + std::to_string(coins)); }
+    static std::string Id(const SceneObject& o) { return std::to_string(o.id()); }
+    static std::string Stored() {
+        const WeaponsManager* w = WeaponsManager::Instance;
+        return "\"bullets\":" + std::to_string(w ? w->getBullets() : 0);
+    }
+    static void OnFire(TorusTrapController& torus, SceneObject&) {
+        const PlayerController* p = torus.playerControl;
+        current->trace->Event("fire", "\"id\":" + Id(torus.sceneObject()) +
+                                          ",\"pos\":" + SimTrace::Vec(torus.transform().position()) +
+                                          ",\"runner\":" + SimTrace::Vec(p ? p->transform().position() : Vec3{}));
+    }
+    static void OnPickup(WeaponsController& pickup) {
+        const WeaponsManager* w = WeaponsManager::Instance;
+        current->trace->Event("pickup", std::string("\"kind\":\"") + WeaponsManager::KindName(pickup.Kind()) +
+                                            "\"," + Stored() + ",\"damage\":" + std::to_string(w ? w->getDamage() : 0));
+    }
+    static void OnShot(SceneObject& target) {
+        current->trace->Event("shot", "\"target\":" + Id(target) + "," + Stored());
+    }
+    static void OnKill(TargetController& target, const char* by) {
+        current->trace->Event("kill", "\"id\":" + Id(target.sceneObject()) + ",\"by\":\"" + by + "\"");
+    }
+    static void OnThorn(ThornTrapController& trap) { current->trace->Event("thorn", "\"id\":" + Id(trap.sceneObject())); }
+    // The hazards' and weapons' events, for the trace.
+    static void Listen(bool on) {
+        if (on) {
+            TorusTrapController::Fired.Subscribe(&OnFire);
+            WeaponsController::PickedUp.Subscribe(&OnPickup);
+            PlayerController::ShotFired.Subscribe(&OnShot);
+            TargetController::Killed.Subscribe(&OnKill);
+            ThornTrapController::Sprung.Subscribe(&OnThorn);
+        } else {
+            TorusTrapController::Fired.Unsubscribe(&OnFire);
+            WeaponsController::PickedUp.Unsubscribe(&OnPickup);
+            PlayerController::ShotFired.Unsubscribe(&OnShot);
+            TargetController::Killed.Unsubscribe(&OnKill);
+            ThornTrapController::Sprung.Unsubscribe(&OnThorn);
+        }
+    }
     static void OnDied() {
         Session& s = *current;
         const PlayerController* p = GameManager::Instance ? GameManager::Instance->playerController : nullptr;
@@ -125,8 +169,7 @@ EngineServices MakeSimServices(const SimOptions& o, TraceAudioBackend::Listener 
     if (o.memoryPrefs)
         services.prefs = std::make_unique<MemoryPreferences>();
     else
-        services.prefs =
-            std::make_unique<FilePreferences>(o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir);
+        services.prefs = std::make_unique<FilePreferences>(o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir);
     return services;
 }
 
@@ -134,8 +177,7 @@ bool IsLevel(SceneKind kind) { return kind == SceneKind::LevelEasy || kind == Sc
 
 nlohmann::ordered_json Pools(const GameManager& gm) {
     nlohmann::ordered_json pools = nlohmann::ordered_json::object();
-    gm.ForEachPool(
-        [&pools](const char* name, const std::vector<SceneObject*>& pool) { pools[name] = pool.size(); });
+    gm.ForEachPool([&pools](const char* name, const std::vector<SceneObject*>& pool) { pools[name] = pool.size(); });
     return pools;
 }
 
@@ -143,9 +185,8 @@ nlohmann::ordered_json Pools(const GameManager& gm) {
 std::string SoundName(const AudioClipPtr& clip) {
     SoundManager* sm = SoundManager::Instance;
     if (!sm || !clip) return clip ? clip->name() : "";
-    const SoundManager::Sound* named[] = {&sm->button,   &sm->jump,     &sm->doubleJump,
-                                          &sm->coin,     &sm->gameOver, &sm->tick,
-                                          &sm->rewarded, &sm->unlock,   &sm->background};
+    const SoundManager::Sound* named[] = {&sm->button, &sm->jump, &sm->doubleJump, &sm->coin, &sm->gameOver,
+                                          &sm->tick, &sm->rewarded, &sm->unlock, &sm->background};
     for (const SoundManager::Sound* s : named)
         if (s->clip == clip) return s->name;
     for (std::size_t i = 0; i < sm->musicGame.size(); ++i)
@@ -163,8 +204,7 @@ public:
             auto [it, fresh] = seen_.try_emplace(o.id(), label->text());
             if (!fresh && it->second == label->text()) return;
             it->second = label->text();
-            trace.Event("text", "\"label\":" + SimTrace::Quoted(o.name()) +
-                                    ",\"text\":" + SimTrace::Quoted(label->text()));
+            trace.Event("text", "\"label\":" + SimTrace::Quoted(o.name()) + ",\"text\":" + SimTrace::Quoted(label->text()));
         });
     }
 
@@ -210,8 +250,7 @@ bool PressAt(Engine& engine, const SimOptions::Click& click, InputFrame& input, 
 int RunSimulation(const SimOptions& o) {
     const SceneInfo* info = SceneRegistry::Find(o.scene);
     if (!info) {
-        std::fprintf(stderr, "vorla-sim: unknown scene: %s (see --list-scenes)\n%s", o.scene.c_str(),
-                     SimUsage());
+        std::fprintf(stderr, "vorla-sim: unknown scene: %s (see --list-scenes)\n%s", o.scene.c_str(), SimUsage());
         return 2;
     }
     SimTrace trace(o.tracePath);
@@ -223,8 +262,7 @@ int RunSimulation(const SimOptions& o) {
     session.trace = &trace;
     Session::current = &session;
     ScopedLogSink sink([&trace](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Warning)
-            std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(text.size()), text.data());
+        if (level == LogLevel::Warning) std::fprintf(stderr, "warning: %.*s\n", static_cast<int>(text.size()), text.data());
         if (trace.writing()) trace.Event("log", "\"text\":" + SimTrace::Quoted(text));
     });
 
@@ -234,8 +272,7 @@ int RunSimulation(const SimOptions& o) {
     SimClock clock(o.now.empty() ? DateTime{2026, 1, 1, 12, 0, 0, 0} : *ParseWallTime(o.now));
     LocalClock::SetCurrent(&clock);
     auto onPlay = [&trace](const AudioClipPtr& clip, float volume, bool muted) {
-        std::string body =
-            "\"clip\":" + SimTrace::Quoted(SoundName(clip)) + ",\"volume\":" + SimTrace::Number(volume);
+        std::string body = "\"clip\":" + SimTrace::Quoted(SoundName(clip)) + ",\"volume\":" + SimTrace::Number(volume);
         if (muted) body += ",\"muted\":true";
         trace.Event("sound", body);
     };
@@ -246,6 +283,7 @@ int RunSimulation(const SimOptions& o) {
     ScoreManager::ScoreUpdated.Subscribe(&Session::OnScore);
     CoinManager::CoinsUpdated.Subscribe(&Session::OnCoins);
     PlayerController::PlayerDied.Subscribe(&Session::OnDied);
+    Session::Listen(true);
 
     engine.LoadSceneNow(o.scene);
     if (!o.mode.empty() && GameManager::Instance && !GameManager::Instance->Level.empty())
@@ -285,7 +323,8 @@ int RunSimulation(const SimOptions& o) {
             break;
         }
         trace.SetFrame(f);
-        InputFrame input = bot ? bot->Next(engine) : InputFrame{};
+        const bool botPlays = bot && (!o.botUntil || f < *o.botUntil);
+        InputFrame input = botPlays ? bot->Next(engine) : InputFrame{};
         while (nextTap < o.taps.size() && o.taps[nextTap] < f) ++nextTap;
         if (nextTap < o.taps.size() && o.taps[nextTap] == f) {
             input.pointerDown = input.pointerHeld = true;
@@ -311,8 +350,7 @@ int RunSimulation(const SimOptions& o) {
         const int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
         trace.EndFrame(score);
     }
-    const double us =
-        f > 0 ? std::chrono::duration<double, std::micro>(busy).count() / static_cast<double>(f) : 0;
+    const double us = f > 0 ? std::chrono::duration<double, std::micro>(busy).count() / static_cast<double>(f) : 0;
 
     nlohmann::ordered_json summary;
     summary["scene"] = engine.activeSceneName();
@@ -327,10 +365,11 @@ int RunSimulation(const SimOptions& o) {
     summary["coins"] = CoinManager::Instance ? CoinManager::Instance->Coins() : 0;
     summary["turns"] = session.turns;
     summary["jumps"] = session.jumps;
-    summary["death"] =
-        session.death.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(session.death);
-    summary["deathFrame"] =
-        session.deathFrame >= 0 ? nlohmann::ordered_json(session.deathFrame) : nlohmann::ordered_json();
+    summary["death"] = session.death.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(session.death);
+    summary["deathFrame"] = session.deathFrame >= 0 ? nlohmann::ordered_json(session.deathFrame) : nlohmann::ordered_json();
+    const WeaponsManager* weapons = WeaponsManager::Instance;
+    summary["bullets"] = weapons ? weapons->getBullets() : 0;
+    summary["weapon"] = WeaponsManager::KindName(weapons ? weapons->getWeapons() : 0);
     summary["pools"] = gm && !gm->isMain ? Pools(*gm) : nlohmann::ordered_json::object();
     summary["clonesAfterFirstFrame"] = trace.clonesAfterFirstFrame();
     summary["usPerFrame"] = us;
@@ -340,6 +379,7 @@ int RunSimulation(const SimOptions& o) {
     ScoreManager::ScoreUpdated.Unsubscribe(&Session::OnScore);
     CoinManager::CoinsUpdated.Unsubscribe(&Session::OnCoins);
     PlayerController::PlayerDied.Unsubscribe(&Session::OnDied);
+    Session::Listen(false);
     engine.SetObserver(nullptr);
     Session::current = nullptr;
     LocalClock::SetCurrent(nullptr);

@@ -6,6 +6,8 @@
 
 namespace vorla {
 
+Event<ThornTrapController&> ThornTrapController::Sprung = EventWithNoOpListener<ThornTrapController&>();
+
 void ThornTrapController::OnCreate() {
     if (base) baseLocal_ = base->transform().localPosition();
 }
@@ -18,6 +20,7 @@ void ThornTrapController::GoUp() { StartRoutine(Up()); }
 
 Routine ThornTrapController::Up() {
     ++springs;
+    Sprung.Raise(*this);
     const Vec3 start = transform().position();
     const Vec3 end = start + Vec3{0, kRise, 0};
     const Vec3 baseAt = base ? base->transform().position() : Vec3{};

@@ -3,11 +3,15 @@
 #pragma once
 
 #include "platform/behaviour.h"
+#include "platform/event.h"
 
 namespace vorla {
 
 class ThornTrapController : public Behaviour {
 public:
+    // For tools: raised each time the thorns spring.
+    static Event<ThornTrapController&> Sprung;
+
     static constexpr float kRise = 0.6f;
     static constexpr float kRiseTime = 0.1f;
 
