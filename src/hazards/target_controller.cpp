@@ -24,7 +24,7 @@ void TargetController::OnCreate() {
 void TargetController::OnEnable() {
     ++enablings_;
     if (!meshCollider) meshCollider = sceneObject().GetComponent<Collider>();
-    if (meshCollider) meshCollider->SetEnabled(true);
+    SetCollidersEnabled(true);
     if (targetObjet != &sceneObject()) targetObjet->SetActive(true);
     health = life;
     isDead = false;
@@ -51,7 +51,7 @@ void TargetController::TakeDamage(int amount) {
 void TargetController::Die(const char* by) {
     if (by) Killed.Raise(*this, by);
     if (particle) particle->Play();
-    if (meshCollider) meshCollider->SetEnabled(false);
+    SetCollidersEnabled(false);
     if (targetObjet == &sceneObject()) {
         Park();
         return;
@@ -67,6 +67,13 @@ Routine TargetController::resetPositionObject(float delay, std::uint32_t enablin
     co_await Seconds{delay};
     if (enabling != enablings_) co_return;
     Park();
+}
+
+// All of them, not only the one shots hit: a dying target no longer kills either.
+void TargetController::SetCollidersEnabled(bool enabled) {
+    if (meshCollider) meshCollider->SetEnabled(enabled);
+    for (const auto& component : sceneObject().components())
+        if (auto* collider = dynamic_cast<Collider*>(component.get())) collider->SetEnabled(enabled);
 }
 
 void TargetController::Park() {

@@ -34,6 +34,7 @@ private:
     void Die(const char* by);
     Routine resetPositionObject(float delay, std::uint32_t enabling);
     void Park();
+    void SetCollidersEnabled(bool enabled);
 
     std::uint32_t enablings_ = 0;  // which taking from the pool a reset belongs to
 };

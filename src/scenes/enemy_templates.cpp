@@ -14,6 +14,7 @@
 #include "scenes/level_geometry.h"
 #include "scenes/level_palette.h"
 #include "scenes/scene_kit.h"
+#include "scenes/target_kit.h"
 
 namespace vorla {
 
@@ -29,30 +30,6 @@ std::shared_ptr<const AnimatorController> EnemyAnimation() {
     graph->states = {{"Idle", 1.0f, true}, {"Run", 0.4f, true}};
     graph->transitions = {{"Idle", "Run", "Run", true}, {"Run", "Idle", "Run", false}};
     return graph;
-}
-
-// A burst of the enemy's colour, played once when it dies.
-ParticleSystem& Burst(SceneObject& enemy, const MaterialPtr& body) {
-    SceneObject& burst = enemy.engine().CreateObject("Burst", &enemy);
-    burst.transform().SetLocalPosition({0, 0.5f, 0});
-    ParticleSystem& p = burst.AddComponent<ParticleSystem>();
-    p.loop = false;
-    p.playOnAwake = false;
-    p.duration = 0.3f;
-    p.startLifetime = 0.5f;
-    p.startSpeed = 4;
-    p.startSize = 0.35f;
-    p.variation = 0.4f;
-    p.startColor = body->color();
-    p.endColor = Color{1, 1, 1, 1};
-    p.endSizeScale = 0.1f;
-    p.gravityModifier = 0.5f;
-    p.rateOverTime = 0;
-    p.burstCount = 16;
-    p.maxParticles = 16;
-    p.shape = EmitShape::Sphere;
-    p.shapeRadius = 0.3f;
-    return p;
 }
 
 // The enemy chases the runner and is a target: its model hides when it dies, its burst plays, and
@@ -71,10 +48,7 @@ SceneObject& Enemy(Engine& engine, const char* name, const MaterialPtr& body, Sc
     MiniEnemis& chase = enemy.AddComponent<MiniEnemis>();
     chase.target = model;
     chase.goundDetect = &ground;
-    TargetController& target = enemy.AddComponent<TargetController>();
-    target.targetObjet = model;
-    target.particle = &Burst(enemy, body);
-    target.meshCollider = &mover;
+    MakeTarget(enemy, *model, body->color()).meshCollider = &mover;
     model->AddComponent<RunPose>();
     return enemy;
 }

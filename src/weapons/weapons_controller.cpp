@@ -11,6 +11,8 @@ namespace vorla {
 
 Event<WeaponsController&> WeaponsController::PickedUp = EventWithNoOpListener<WeaponsController&>();
 
+void WeaponsController::VisitReferences(const ReferenceMap& map) { map(meshCollider); }
+
 int WeaponsController::Kind() const { return isGun ? W_Guns : isRifle ? W_Rifle : isShotgun ? W_Shotgun : 0; }
 
 void WeaponsController::OnEnable() {

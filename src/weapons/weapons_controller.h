@@ -34,7 +34,7 @@ public:
     // The weapon it grants: 1, 2 or 3 by the first flag set, 0 when none is.
     int Kind() const;
 
-    void VisitReferences(const ReferenceMap& map) override { map(meshCollider); }
+    void VisitReferences(const ReferenceMap& map) override;
     void OnEnable() override;
     void OnTriggerEnter(Collider& other) override;
 
