@@ -474,6 +474,34 @@ TEST(LevelScenes, BestScoreAndCoinsSurviveAReload) {
     EXPECT_TRUE(level.runner().sceneObject().activeSelf());
 }
 
+// An index from an old or edited save that names no runner plays the first one, with one warning.
+TEST(LevelScenes, AStoredCharacterOutsideTheRosterPlaysTheFirstRunner) {
+    for (const int index : {-1, 4, 99}) {
+        Level level(kCanyonScene);
+        ASSERT_EQ(level.manager().listPlayers.size(), 4u);
+        level.engine().prefs().SetInt(CharacterManager::CURRENT_CHARACTER_KEY, index);
+        for (int i = 0; i < 120; ++i) level.Frame();
+        EXPECT_EQ(level.manager().playerObject, level.manager().listPlayers[0]) << index;
+        EXPECT_EQ(std::count_if(
+                      level.warnings().begin(), level.warnings().end(),
+                      [](const std::string& w) { return w.find("character index") != std::string::npos; }),
+                  1)
+            << index;
+    }
+}
+
+// The camera looks back at the runner, so the marker leaves the view at its side, never past its top.
+TEST(LevelScenes, TheStartMarkerHidesOnceItLeavesTheView) {
+    Level level(kCanyonScene);
+    level.RunUntilPlaying();
+    SceneObject& marker = *level.manager().startPoint;
+    EXPECT_TRUE(marker.activeSelf());
+    const bool hidden = level.RunUntil([&] { return !marker.activeSelf(); }, 10, /*autopilot=*/true);
+    ASSERT_TRUE(hidden);
+    const Vec3 seen = Camera::main()->WorldToViewportPoint(marker.transform().position());
+    EXPECT_TRUE(seen.x < 0 || seen.x > 1 || seen.y < 0 || seen.y > 1 || seen.z < 0);
+}
+
 // A long easy run: the recycler takes back what the runner has passed, so the pools never run dry and
 // nothing is left behind, and the camera keeps the runner in view.
 TEST(LevelScenes, LongEasyRunKeepsThePathRecycled) {

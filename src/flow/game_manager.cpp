@@ -33,6 +33,10 @@ constexpr int kObstaclePasses = 15;  // fixed: the obstacle pool does not follow
 constexpr float kTorusRayLength = 20.0f;
 constexpr const char* kBanner = "=================================";
 
+bool OutOfView(Vec3 viewport) {
+    return viewport.z < 0 || viewport.x < 0 || viewport.x > 1 || viewport.y < 0 || viewport.y > 1;
+}
+
 // A level built for a test may have no sound manager; it is then silent.
 void ClickSound() {
     if (SoundManager::Instance) ButtonClickSound();
@@ -218,9 +222,9 @@ void GameManager::ShowDigit(int digit) {
 
 Routine GameManager::WaitAndHideStartPoint() {
     for (;;) {
-        // Past the top of the view means the runner has left the start marker well behind.
+        // Once out of the view, on whichever side the camera leaves it, the marker is behind the runner.
         const Camera* camera = Camera::main();
-        if (camera && camera->WorldToViewportPoint(startPoint->transform().position()).y > 2.0f) {
+        if (camera && OutOfView(camera->WorldToViewportPoint(startPoint->transform().position()))) {
             startPoint->SetActive(false);
             co_return;
         }
