@@ -7,6 +7,7 @@
 #include "audio/sound_manager.h"
 #include "hazards/enemi_controller.h"
 #include "hazards/hazard_kind.h"
+#include "platform/animation/particle_system.h"
 #include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/physics/box_collider.h"
@@ -268,8 +269,17 @@ void GameManager::FillPool(std::vector<SceneObject*>& pool, const SceneObject* p
     for (int i = 0; i < count; ++i) pool.push_back(Spawn(*prefab));
 }
 
+// A clone's effects play once and stop here, so their buffers are made with the pools and play
+// allocates nothing.
 SceneObject* GameManager::Spawn(const SceneObject& prefab) {
     SceneObject& clone = sceneObject().engine().Clone(prefab, Vec3::Zero(), Quat::Identity(), &sceneObject());
+    clone.GetComponentsInChildren(effects_, true);
+    for (ParticleSystem* effect : effects_) {
+        effect->Play();
+        effect->Stop();
+        effect->Clear();
+    }
+    effects_.clear();
     clone.SetActive(false);
     return &clone;
 }

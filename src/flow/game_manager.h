@@ -17,6 +17,7 @@ namespace vorla {
 
 class PlayerController;
 class Image;
+class ParticleSystem;
 
 class GameManager : public Behaviour {
 public:
@@ -178,6 +179,7 @@ private:
 
     GameState _gameState = GameState::Prepare;
     std::vector<const std::vector<SceneObject*>*> warnedPools_;  // empty pools already reported
+    std::vector<ParticleSystem*> effects_;                       // scratch, for warming a clone's effects
 };
 
 // The pools of the path first, then those of the hazard kinds in table order.

@@ -36,6 +36,11 @@ void MiniEnemis::VisitReferences(const ReferenceMap& map) {
     map(goundDetect);
 }
 
+// The parameter exists from the start, so the first run in play does not allocate it.
+void MiniEnemis::OnCreate() {
+    if (Animator* model = target ? target->GetComponent<Animator>() : nullptr) model->SetBool("Run", false);
+}
+
 void MiniEnemis::OnFirstFrame() {
     charControl = sceneObject().GetComponent<CharacterMover>();
     if (!gameManager) gameManager = GameManager::Instance;

@@ -34,6 +34,7 @@ public:
     static constexpr float kTurnShare = 0.1f;  // per frame on purpose: the turn follows the frame rate
 
     void VisitReferences(const ReferenceMap& map) override;
+    void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
 

@@ -25,7 +25,7 @@ void TargetController::OnEnable() {
     ++enablings_;
     if (!meshCollider) meshCollider = sceneObject().GetComponent<Collider>();
     SetCollidersEnabled(true);
-    if (targetObjet != &sceneObject()) targetObjet->SetActive(true);
+    if (!targetObjet->activeSelf()) targetObjet->SetActive(true);
     health = life;
     isDead = false;
 }
@@ -76,9 +76,11 @@ void TargetController::SetCollidersEnabled(bool enabled) {
         if (auto* collider = dynamic_cast<Collider*>(component.get())) collider->SetEnabled(enabled);
 }
 
+// The visible part comes back before the target goes to its pool, so taking it again shows it.
 void TargetController::Park() {
     health = life;
     isDead = true;
+    if (targetObjet != &sceneObject()) targetObjet->SetActive(true);
     if (GameManager* manager = GameManager::Instance)
         manager->HandBack(sceneObject());
     else

@@ -91,6 +91,7 @@ void PlayerController::OnFirstFrame() {
     for (const char* tag : DeadlyTags()) listDeadTag.emplace_back(tag);
 
     viewWeapons(false);
+    WarmMuzzles();
     HideMuzzles();
 }
 
@@ -191,6 +192,16 @@ ParticleSystem* PlayerController::MuzzleOf(int kind) const {
         default:
             return nullptr;
     }
+}
+
+// Played once and stopped at set-up, so the first shot in play allocates nothing.
+void PlayerController::WarmMuzzles() {
+    for (ParticleSystem* muzzle : {gunParticle, rifleParticle, shotgunParticle})
+        if (muzzle) {
+            muzzle->Play();
+            muzzle->Stop();
+            muzzle->Clear();
+        }
 }
 
 void PlayerController::HideMuzzles() {

@@ -95,6 +95,7 @@ private:
     int WeaponKind() const;
     ParticleSystem* MuzzleOf(int kind) const;
     void HideMuzzles();
+    void WarmMuzzles();
     bool AimAt(RaycastHit& hit) const;
     void GameOver(const std::string& cause);
     void PushPlayerAway();
