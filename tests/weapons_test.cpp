@@ -135,32 +135,44 @@ TEST(WeaponsManager, ANegativeStoredCountIsNoWeaponForTheNextPickup) {
     EXPECT_EQ(scene.label->text(), "5");
 }
 
-TEST(WeaponPickup, GrantsItsWeaponOnceThenRisesTenUnitsInASecondAndFrees) {
-    WeaponsScene scene;
-    scene.engine.BeginBatch();
-    SceneObject& pickup = scene.engine.CreateObject("Weapons");
-    pickup.SetTag("Weapons");
-    pickup.AddComponent<BoxCollider>().isTrigger = true;
-    WeaponsController& grant = pickup.AddComponent<WeaponsController>();
-    grant.isRifle = true;
-    grant.isShotgun = true;  // the first flag set wins
-    grant.bullets = 8;
-    grant.damage = 5;
-    SceneObject& runner = scene.engine.CreateObject("Runner");
-    runner.SetTag("Player");
-    runner.transform().SetPosition({0, 0, -50});
-    Collider& body = runner.AddComponent<BoxCollider>();
-    scene.engine.EndBatch();
-    scene.engine.Frame(kStep);
-    pickup.transform().SetPosition({0, 3, 20});
-    EXPECT_GE(grant.speed, 4);
-    EXPECT_LE(grant.speed, 7);
+// A pickup granting `bullets` and `damage` by the flags set, and a runner that does not touch it by
+// itself: the tests deliver its contact.
+struct PickupScene : WeaponsScene {
+    SceneObject* pickup = nullptr;
+    WeaponsController* grant = nullptr;
+    Collider* body = nullptr;
 
-    grant.OnTriggerEnter(body);
+    PickupScene(bool rifle, bool shotgun, int bullets, int damage) {
+        engine.BeginBatch();
+        pickup = &engine.CreateObject("Weapons");
+        pickup->SetTag("Weapons");
+        pickup->AddComponent<BoxCollider>().isTrigger = true;
+        grant = &pickup->AddComponent<WeaponsController>();
+        grant->isRifle = rifle;
+        grant->isShotgun = shotgun;
+        grant->bullets = bullets;
+        grant->damage = damage;
+        SceneObject& runner = engine.CreateObject("Runner");
+        runner.SetTag("Player");
+        runner.transform().SetPosition({0, 0, -50});
+        body = &runner.AddComponent<BoxCollider>();
+        engine.EndBatch();
+        engine.Frame(kStep);
+    }
+};
+
+TEST(WeaponPickup, GrantsItsWeaponOnceThenRisesTenUnitsInASecondAndFrees) {
+    PickupScene scene(/*rifle=*/true, /*shotgun=*/true, 8, 5);  // the first flag set wins
+    SceneObject& pickup = *scene.pickup;
+    pickup.transform().SetPosition({0, 3, 20});
+    EXPECT_GE(scene.grant->speed, 4);
+    EXPECT_LE(scene.grant->speed, 7);
+
+    scene.grant->OnTriggerEnter(*scene.body);
     EXPECT_EQ(scene.stored("GS_WEAPONS"), 2);
     EXPECT_EQ(scene.stored("GS_BULLETS"), 8);
     EXPECT_EQ(scene.manager->getDamage(), 5);
-    EXPECT_FALSE(grant.meshCollider->enabled()) << "taken once";
+    EXPECT_FALSE(scene.grant->meshCollider->enabled()) << "taken once";
     for (int i = 0; i < 32; ++i) scene.engine.Frame(kStep);
     EXPECT_NEAR(pickup.transform().position().y, 3 + 5, 0.35f);
     for (int i = 0; i < 40 && pickup.activeSelf(); ++i) scene.engine.Frame(kStep);
@@ -169,20 +181,8 @@ TEST(WeaponPickup, GrantsItsWeaponOnceThenRisesTenUnitsInASecondAndFrees) {
 }
 
 TEST(WeaponPickup, WithNoFlagSetGrantsNothingButTheDamage) {
-    WeaponsScene scene;
-    scene.engine.BeginBatch();
-    SceneObject& pickup = scene.engine.CreateObject("Weapons");
-    pickup.AddComponent<BoxCollider>().isTrigger = true;
-    WeaponsController& grant = pickup.AddComponent<WeaponsController>();
-    grant.bullets = 8;
-    grant.damage = 7;
-    SceneObject& runner = scene.engine.CreateObject("Runner");
-    runner.SetTag("Player");
-    runner.transform().SetPosition({0, 0, -50});
-    Collider& body = runner.AddComponent<BoxCollider>();
-    scene.engine.EndBatch();
-    scene.engine.Frame(kStep);
-    grant.OnTriggerEnter(body);
+    PickupScene scene(false, false, 8, 7);
+    scene.grant->OnTriggerEnter(*scene.body);
     EXPECT_EQ(scene.stored("GS_BULLETS"), 0);
     EXPECT_EQ(scene.manager->getDamage(), 7);
     EXPECT_EQ(scene.manager->AudioReload->clip, nullptr);

@@ -4,6 +4,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/event.h"
+#include "weapons/weapons_manager.h"
 
 namespace vorla {
 
@@ -14,12 +15,13 @@ public:
     // For tools: raised once a pickup has armed the runner.
     static Event<WeaponsController&> PickedUp;
 
-    static constexpr int W_Guns = 1;
-    static constexpr int W_Rifle = 2;
-    static constexpr int W_Shotgun = 3;
-    static constexpr const char* WEAPONS = "GS_WEAPONS";
-    static constexpr const char* BULLETS = "GS_BULLETS";
-    static constexpr const char* DAMAGE = "GS_DAMAGE";
+    // The same weapon types and keys as the manager's.
+    static constexpr int W_Guns = WeaponsManager::W_Guns;
+    static constexpr int W_Rifle = WeaponsManager::W_Rifle;
+    static constexpr int W_Shotgun = WeaponsManager::W_Shotgun;
+    static constexpr const char* WEAPONS = WeaponsManager::WEAPONS;
+    static constexpr const char* BULLETS = WeaponsManager::BULLETS;
+    static constexpr const char* DAMAGE = WeaponsManager::DAMAGE;
     static constexpr float kRise = 10.0f;
     static constexpr float kRiseTime = 1.0f;
 
