@@ -12,6 +12,7 @@
 
 #include "flow/game_manager.h"
 #include "hazards/enemi_controller.h"
+#include "hazards/hazard_kind.h"
 #include "path/last_ground_controller.h"
 #include "path/object_reseter.h"
 #include "platform/animation/animator.h"
@@ -251,6 +252,32 @@ TEST(LevelScenes, SawTrapsFitThePathInBothDirections) {
     }
     EXPECT_EQ(sawsForward.size(), 2u) << "saw traps on runs of both directions";
     EXPECT_TRUE(level.warnings().empty()) << level.warnings().front();
+}
+
+// Every row of the hazard table names templates that the level really has, tagged as the row says,
+// with a collider carrying the tag whose touch the runner reacts to.
+TEST(LevelScenes, EveryHazardKindHasItsTemplatesAndTags) {
+    for (const char* scene : {kCanyonScene, kMeadowScene}) {
+        SCOPED_TRACE(scene);
+        Level level(scene);
+        GameManager& m = level.manager();
+        for (const HazardKind& kind : HazardKinds()) {
+            SCOPED_TRACE(kind.name);
+            std::vector<SceneObject*> templates;
+            if (kind.prefab) templates.push_back(m.*kind.prefab);
+            if (kind.prefabs) templates = m.*kind.prefabs;
+            ASSERT_FALSE(templates.empty());
+            for (const SceneObject* t : templates) {
+                ASSERT_NE(t, nullptr);
+                EXPECT_EQ(t->tag(), kind.tag);
+                if (!kind.touchTag) continue;
+                std::vector<Collider*> colliders;
+                t->GetComponentsInChildren(colliders, true);
+                EXPECT_TRUE(std::any_of(colliders.begin(), colliders.end(),
+                                        [&](const Collider* c) { return c->Tag() == kind.touchTag; }));
+            }
+        }
+    }
 }
 
 // Every template and reference the game relies on, with the tags, colliders and behaviours it tests.
