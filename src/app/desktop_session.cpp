@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/desktop_display.h"
 #include "app/png_file.h"
+#include "audio/sound_bank.h"
 #include "audio/sound_manager.h"
 #include "backends/openal/openal_audio_backend.h"
 #include "backends/save_file/data_directory.h"
@@ -64,7 +65,11 @@ std::unique_ptr<AudioBackend> OpenAudio(OpenAlAudioBackend*& openal) {
     std::string error;
     std::unique_ptr<OpenAlAudioBackend> device = OpenAlAudioBackend::Create(error);
     openal = device.get();
-    if (device) return device;
+    if (device) {
+        // Its thread renders every effect now, while the first frame is made, so no first play waits.
+        for (const AudioClipPtr& clip : SoundBank::Get().Effects()) device->Prepare(clip);
+        return device;
+    }
     Log::Warning(error);
     return std::make_unique<NullAudioBackend>();
 }
