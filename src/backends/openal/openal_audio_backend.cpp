@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -69,10 +68,10 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Create(std::string& erro
 }
 
 OpenAlAudioBackend::OpenAlAudioBackend(Key, ALCdevice* device, ALCcontext* context, Streaming streaming)
-    : device_(device), context_(context), streaming_(streaming) {
+    : device_(device), context_(context) {
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     deviceName_ = name ? name : "";
-    const bool onThread = streaming == Streaming::OnThread;
+    const bool onThread = kHasThreads && streaming == Streaming::OnThread;
     mixer_ = std::make_unique<OpenAlMixer>(onThread ? StreamShape::OnThread() : StreamShape::InFrames());
     if (!onThread) return;
     pending_.reserve(kQueueRoom);
@@ -199,10 +198,10 @@ void OpenAlAudioBackend::SetDevicePaused(bool paused) {
 
 void OpenAlAudioBackend::PauseDevice(bool paused) {
     if (!alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) return;
-    const auto pause =
-        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
-    const auto resume =
-        reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+    // ALC_SOFT_pause_device's two calls, declared here: the browser's OpenAL has no alext.h.
+    using DeviceCall = void (*)(ALCdevice*);
+    const auto pause = reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+    const auto resume = reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
     if (pause && resume) (paused ? pause : resume)(device_);
 }
 

@@ -25,11 +25,13 @@ namespace vorla {
 class OpenAlAudioBackend : public AudioBackend {
 public:
     enum class Streaming { OnThread, InFrames };
+    // The browser's build has no threads: there it always streams in frames.
 #ifdef __EMSCRIPTEN__
-    static constexpr Streaming kDefaultStreaming = Streaming::InFrames;
+    static constexpr bool kHasThreads = false;
 #else
-    static constexpr Streaming kDefaultStreaming = Streaming::OnThread;
+    static constexpr bool kHasThreads = true;
 #endif
+    static constexpr Streaming kDefaultStreaming = kHasThreads ? Streaming::OnThread : Streaming::InFrames;
 
     // Opens the default output device. Null, with `error` set to one line, when there is none.
     static std::unique_ptr<OpenAlAudioBackend> Create(std::string& error,
@@ -56,7 +58,6 @@ public:
     void SetDevicePaused(bool paused);
     // The device's name, for the log.
     const std::string& deviceName() const { return deviceName_; }
-    Streaming streaming() const { return streaming_; }
 
 private:
     // One call of the game, kept for the streaming thread. Plain values and shared clips, so that
@@ -95,7 +96,6 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::string deviceName_;
-    Streaming streaming_;
     bool devicePaused_ = false;  // the caller's view, to skip repeats
     std::unique_ptr<OpenAlMixer> mixer_;
 
