@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,12 @@
 #include "platform/audio/audio_clip.h"
 
 namespace vorla {
+
+// Names the way of streaming in the test's output.
+void PrintTo(OpenAlAudioBackend::Streaming s, std::ostream* os) {
+    *os << (s == OpenAlAudioBackend::Streaming::OnThread ? "on its thread" : "in frames");
+}
+
 namespace {
 
 constexpr int kRate = 44100;
