@@ -371,7 +371,9 @@ TEST_F(Screens, EachModesTutorialOpensAtEveryChoiceUntilSwitchedOff) {
 TEST_F(Screens, LevelPagesSlideInAndOutToTheirPlaces) {
     StartMenu();
     const char* pages[] = {"mainMenu", "levelOne", "levelTwo", "levelThree", "levelFour"};
-    const Vec2 away{0, 1676}, left{-1000, 0}, right{1000, 0}, in{0, 0};
+    const Vec2 away = SlidingManager::kMainAway, left = SlidingManager::kAhead,
+               right = SlidingManager::kBehind;
+    const Vec2 in{0, 0};
     struct Step {
         const char* click;
         Vec2 expected[5];

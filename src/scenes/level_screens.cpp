@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/screen_kit.h"
 #include "ui/android_back_button_handler.h"
 #include "ui/ui_manager.h"
@@ -47,7 +48,10 @@ void BuildLevelScreens(Engine& engine) {
     // The header lies over the game-over backdrop: the score and the best score stay bright.
     BuildGameOverPanel(kit, canvas, ui);
     BuildHeader(kit, canvas, ui);
-    BuildDailyRewardButton(kit, canvas, {0, -560}, ui);
+    // Under the header, over the sky and the path behind the runner, never over the path ahead.
+    BuildDailyRewardButton(kit, canvas, {0, -kHeaderHeight - 80}, ui);
+    RectTransform& reward = *ui.dailyRewardBtn->GetComponent<RectTransform>();
+    reward.anchorMin = reward.anchorMax = {0.5f, 1};
     ui.rewardUI = &BuildRewardScreen(kit, canvas, [&ui] { ui.HideRewardUI(); });
     BuildAndroidBackButtonHandler(engine);
     engine.EndBatch();

@@ -106,29 +106,32 @@ void AddModeButton(Menu& m, SceneObject& page, const char* name, const char* mar
                    ID_strings text, const char* state, SceneObject*& mark) {
     Button& button = m.kit.TextButton(page, name, position, {380, 120}, palette::kCalm, text,
                                       [&modes = m.modes, state] { modes.SelectState(state); });
-    mark = &m.kit.Picture(button.sceneObject(), markName, {-140, 0}, {64, 64}, "check", palette::kGold)
-                .sceneObject();
+    // The chosen mode wears a thick gold frame with its check, so it reads at a glance.
+    mark =
+        &m.kit.Picture(button.sceneObject(), markName, {}, {404, 144}, "frame", palette::kGold).sceneObject();
+    m.kit.Picture(*mark, std::string(markName) + "Check", {-145, 0}, {60, 60}, "check", palette::kGold);
 }
 
 void AddMenuButtons(Menu& m, SceneObject& page) {
     UIManager& ui = m.ui;
-    SceneObject& row = m.kit.Node(page, "menuButtons", {0, -640}, {1000, 150});
+    // The three buttons a player sees stand centred; the two that no screen shows sit at the ends.
+    SceneObject& row = m.kit.Node(page, "menuButtons", {0, -665}, {1000, 150});
     ui.menuButtons = &row;
     const Vec2 size{170, 150};
     ui.characterSelectBtn = &m.kit
-                                 .TextButton(row, "characterSelectBtn", {-300, 0}, size, palette::kAccent,
+                                 .TextButton(row, "characterSelectBtn", {-220, 0}, size, palette::kAccent,
                                              "\u263A", [&ui] { ui.ShowCharacterSelectionScene(); })
                                  .sceneObject();
     ui.helpBtn = &m.kit
-                      .TextButton(row, "helpBtn", {-100, 0}, size, palette::kAccent, "?",
+                      .TextButton(row, "helpBtn", {0, 0}, size, palette::kAccent, "?",
                                   [&ui] { ui.ShowInstructions(); })
                       .sceneObject();
     ui.settingsBtn = &m.kit
-                          .TextButton(row, "settingsBtn", {100, 0}, size, palette::kAccent, "\u2699",
+                          .TextButton(row, "settingsBtn", {220, 0}, size, palette::kAccent, "\u2699",
                                       [&ui] { ui.ShowSettingsUI(); })
                           .sceneObject();
     ui.leaderboardBtn = &m.kit
-                             .IconButton(row, "leaderboardBtn", {300, 0}, size, palette::kAccent, "star",
+                             .IconButton(row, "leaderboardBtn", {440, 0}, size, palette::kAccent, "star",
                                          [&ui] { ui.ShowLeaderboardUI(); })
                              .sceneObject();
     // Kept for the periphery and for the screens' reset, which hides them; no screen shows them.

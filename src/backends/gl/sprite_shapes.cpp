@@ -41,6 +41,7 @@ constexpr Named kWords[] = {
     {"heart", {SpriteKind::Symbol, Color::White(), 0, "\u2665"}},
     {"music", {SpriteKind::Symbol, Color::White(), 0, "\u266B"}},
     {"sound", {SpriteKind::Symbol, Color::White(), 0, "\u266A"}},
+    {"frame", {SpriteKind::Frame, Color::White(), 0.2f, {}}},
     {"ring", {SpriteKind::Ring, Color::White(), 0, {}}},
     {"circle", {SpriteKind::Disc, Color::White(), 0, {}}},
     {"round", {SpriteKind::Disc, Color::White(), 0, {}}},

@@ -10,12 +10,12 @@
 
 namespace vorla {
 
-enum class SpriteKind { Rect, RoundRect, Disc, Ring, Symbol, Dots };
+enum class SpriteKind { Rect, RoundRect, Frame, Disc, Ring, Symbol, Dots };
 
 struct SpriteShape {
     SpriteKind kind = SpriteKind::Rect;
     Color color = Color::White();  // multiplied by the image's tint
-    float corner = 0;              // RoundRect: the corner radius as a share of the shorter side
+    float corner = 0;              // RoundRect, Frame: the corner radius as a share of the shorter side
     std::string_view symbol;       // Symbol: UTF-8 drawn in bold to fill the rect
 };
 

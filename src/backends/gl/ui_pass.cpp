@@ -145,6 +145,9 @@ void UiPass::DrawImage(const Image& image, const Placed& at, Color tint, float c
         case SpriteKind::RoundRect:
             AddRoundRect(r, color, std::fmax(cornerUnits * at.unitPixels, shape.corner * shorter));
             break;
+        case SpriteKind::Frame:
+            AddRoundRect(r, color, shape.corner * shorter, shorter * 0.1f);
+            break;
         case SpriteKind::Disc:
             AddRoundRect(r, color, shorter * 0.5f);
             break;
