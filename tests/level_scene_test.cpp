@@ -68,10 +68,10 @@ private:
 // One level scene in a fresh engine, with the helpers the runs need.
 class Level {
 public:
-    explicit Level(const char* scene, std::uint64_t seed = 1) {
+    explicit Level(const char* scene, std::uint64_t seed = 1, int width = 540, int height = 960) {
         RegisterScenes();
         Random::Seed(seed);
-        Input::SetScreen(540, 960, 160);
+        Input::SetScreen(width, height, 160);
         engine_.LoadSceneNow(scene);
     }
     ~Level() { Input::Feed({}); }
@@ -384,24 +384,30 @@ SceneObject* FirstTurnBlock(const GameManager& m) {
     return nullptr;
 }
 
-TEST(LevelScenes, RunnerEntersTheFollowAreaSoonAfterTheStart) {
-    Level level(kCanyonScene, SeedWithClearRuns(kCanyonScene, 1));
-    level.Frame();
-    level.RunUntilPlaying();
-    const Vec3 start = level.RunnerOnScreen();
-    EXPECT_TRUE(start.x < 0.5f || start.y > 0.6f) << start.x << ", " << start.y;
-    EXPECT_TRUE(level.camera().stop);
+// The first taps of a run are jumps at any window shape: the runner already stands in the camera's
+// follow area when the countdown ends.
+TEST(LevelScenes, RunnerStandsInTheFollowAreaWhenTheCountdownEnds) {
+    const int seed = SeedWithClearRuns(kCanyonScene, 1);
+    const int sizes[][2] = {{360, 640}, {540, 1200}, {720, 1280}, {1280, 720}, {2560, 1440}, {300, 900}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        Level level(kCanyonScene, seed, size[0], size[1]);
+        level.Frame();
+        level.RunUntilPlaying();
+        const Vec3 start = level.RunnerOnScreen();
+        EXPECT_TRUE(start.x >= 0.5f && start.y <= 0.6f) << start.x << ", " << start.y;
+        EXPECT_FALSE(level.camera().stop);
+        level.Frame(/*tap=*/true);
+        EXPECT_EQ(level.runner().jumpsTaken, 1) << "the first tap jumps";
+        level.RunUntil([] { return false; }, 1.0f);
 
-    const float playing = Time::time();
-    ASSERT_TRUE(level.RunUntil([&] { return !level.camera().stop; }, 3.0f));
-    EXPECT_GT(Time::time() - playing, 0.5f) << "the runner should be seen running into the view";
-
-    // The camera then keeps its distance along the run.
-    const Vec3 distance = level.camera().originalDistance;
-    level.RunUntil([] { return false; }, 1.5f);
-    const Vec3 now = level.camera().transform().position() - level.runner().transform().position();
-    EXPECT_TRUE(Near(now, distance, 0.1f)) << now.x << " " << now.y << " " << now.z;
-    EXPECT_FALSE(level.runner().isDead);
+        // The camera then keeps its distance along the run.
+        const Vec3 distance = level.camera().originalDistance;
+        level.RunUntil([] { return false; }, 1.5f);
+        const Vec3 now = level.camera().transform().position() - level.runner().transform().position();
+        EXPECT_TRUE(Near(now, distance, 0.1f)) << now.x << " " << now.y << " " << now.z;
+        EXPECT_FALSE(level.runner().isDead);
+    }
 }
 
 TEST(LevelScenes, NormalRunWithoutTapsFallsAtTheFirstTurn) {

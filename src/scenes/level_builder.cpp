@@ -34,15 +34,17 @@ namespace {
 
 // The path's runs alternate +z and +x, so it climbs the diagonal; the camera stands ahead of the
 // runner on that diagonal and above, looking back at it, so the runner comes down the screen and a
-// run along +z carries it to the right. The camera waits until the runner reaches the lower right of
-// the view: it is placed so that the runner, starting on the first block, crosses into that area
-// after kEntryRun units, at kEntryView of a portrait screen, and is followed at that distance.
+// run along +z carries it to the right. The camera waits until the runner stands in the lower right
+// of the view; it is placed so that the runner's start already lies there, at kEntryView, whatever
+// the window's shape: the first taps of a run are jumps. Close enough for the runner to read as a
+// character on a phone, high enough on the screen for the path ahead to show below it.
 constexpr float kCameraYaw = 225;
-constexpr float kCameraPitch = 40;
+constexpr float kCameraPitch = 52;
 constexpr float kCameraFieldOfView = 60;
-constexpr float kCameraDistance = 26;  // from the runner's feet when following starts
-constexpr float kEntryRun = 6;
-constexpr Vec2 kEntryView{0.5f, 0.58f};
+constexpr float kCameraDistance = 12.5f;  // from the runner's feet when following starts
+constexpr float kEntryRun = 0;
+// A view x above one half stays above it at any aspect; y is the vertical field's and fixed.
+constexpr Vec2 kEntryView{0.53f, 0.56f};
 constexpr float kPortraitAspect = 9.0f / 16.0f;
 
 // The recycler is a wall across the diagonal, kRecyclerBehind behind the runner. It is as wide as
@@ -159,12 +161,13 @@ void AddStartMarkers(Engine& engine, const LevelPalette& palette, GameManager& m
     Part(*m.startPoint, "Pad", MeshDesc::Cylinder(1.8f, 0.06f, 20), palette.startPad, {0, 0.11f, 0});
 }
 
-// The countdown box in the middle of the screen: "loading" until the first tick, then the digits.
+// The countdown box above the runner, clear of it and of the path ahead: "loading" until the first
+// tick, then the digits.
 void AddCountdown(Engine& engine, GameManager& m) {
     SceneObject& canvasObject = engine.CreateObject("LevelCanvas");
     canvasObject.AddComponent<Canvas>();
     SceneObject& box = engine.CreateObject("BoxNumber", &canvasObject);
-    box.AddComponent<RectTransform>(Vec2{0, 240}, Vec2{360, 360});
+    box.AddComponent<RectTransform>(Vec2{0, 540}, Vec2{260, 260});
     box.AddComponent<Image>("countdown_box", Color{1, 1, 1, 0.85f});
     SceneObject& loading = engine.CreateObject("Loading", &box);
     loading.AddComponent<RectTransform>().Stretch();
