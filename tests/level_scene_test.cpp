@@ -25,6 +25,9 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 #include "platform/scene_registry.h"
 #include "platform/time.h"
@@ -510,5 +513,76 @@ TEST(LevelScenes, LongEasyRunKeepsThePathRecycled) {
     EXPECT_LT(highestOnScreen, 0.9f);
     EXPECT_TRUE(level.warnings().empty()) << level.warnings().front();
 }
+
+// ---- Each level's look and play ---------------------------------------------------------------------
+
+// The lit shader's colour of a surface, without fog: ambient (a little brighter facing up) plus the
+// first light, then scaled down whole past full brightness.
+Color LitSurface(Color base, Vec3 normal, Engine& engine) {
+    const Color ambient = engine.render().settings().ambientColor;
+    const Light& sun = *engine.render().lights().front();
+    const float direct = std::max(Dot(normal, -Normalize(sun.direction())), 0.0f) * sun.intensity;
+    const float k = 0.85f + 0.15f * normal.y;
+    Color lit{base.r * (ambient.r * k + sun.color.r * direct),
+              base.g * (ambient.g * k + sun.color.g * direct),
+              base.b * (ambient.b * k + sun.color.b * direct), 1};
+    const float most = std::max({lit.r, lit.g, lit.b, 1.0f});
+    return {lit.r / most, lit.g / most, lit.b / most, 1};
+}
+
+// WCAG 2's relative luminance and contrast ratio.
+float Luminance(Color c) {
+    const auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+float Contrast(Color a, Color b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+const Material* LiveMaterial(Engine& engine, const std::string& name) {
+    for (const Renderer* r : engine.render().renderers())
+        if (r->sharedMaterial() && r->sharedMaterial()->name() == name) return r->sharedMaterial().get();
+    return nullptr;
+}
+
+TEST(LevelScenes, BlockTopsStandOutFromTheSkyAndTurnBlocksStartRed) {
+    for (const char* scene : {kMeadowScene, kCanyonScene, kGlacierScene, kDuskScene}) {
+        SCOPED_TRACE(scene);
+        Level level(scene);
+        level.Frame();
+        const Material* top = LiveMaterial(level.engine(), "GroundTop");
+        const Material* side = LiveMaterial(level.engine(), "GroundSide");
+        const Material* turn = LiveMaterial(level.engine(), "TurnStart");
+        ASSERT_TRUE(top && side && turn);
+        const Color litTop = LitSurface(top->color(), Vec3::Up(), level.engine());
+        const Color horizon = level.engine().render().settings().skyBottomColor;
+        EXPECT_GE(Contrast(litTop, horizon), 3.0f);
+        // The sides the camera sees face +x and +z.
+        for (const Vec3 face : {Vec3::Right(), Vec3::Forward()})
+            EXPECT_GE(Contrast(litTop, LitSurface(side->color(), face, level.engine())), 1.5f);
+        const Color red = turn->color();
+        EXPECT_TRUE(red.r > 0.8f && red.g < 0.3f && red.b < 0.3f) << red.r << " " << red.g << " " << red.b;
+    }
+}
+
+// With the same seed the three normal levels lay different paths: their frequencies are their own.
+TEST(LevelScenes, NormalLevelsLayTheirOwnPathsFromTheSameSeed) {
+    std::vector<std::vector<std::string>> paths;
+    for (const char* scene : {kCanyonScene, kGlacierScene, kDuskScene}) {
+        Level level(scene, /*seed=*/5);
+        level.Frame();
+        std::vector<std::string> tags;
+        for (const SceneObject* piece : WalkPath(level.manager()))
+            tags.push_back(piece ? piece->tag() : "gap");
+        paths.push_back(tags);
+    }
+    EXPECT_NE(paths[0], paths[1]);
+    EXPECT_NE(paths[0], paths[2]);
+    EXPECT_NE(paths[1], paths[2]);
+}
+
 }  // namespace
 }  // namespace vorla

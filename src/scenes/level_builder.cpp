@@ -74,6 +74,17 @@ void ApplySky(Engine& engine, const LevelTheme& theme) {
     sky.fogEnd = 110;
 }
 
+void ApplyTuning(const LevelTuning& t, GameManager& m) {
+    m.coinFrequency = t.coinFrequency;
+    m.stairFrequency = t.stairFrequency;
+    m.hiddenGroundFrequency = t.hiddenGroundFrequency;
+    m.trapFrequency = t.trapFrequency;
+    m.obstacleFrequency = t.obstacleFrequency;
+    m.enemisFrequency = t.enemisFrequency;
+    m.minGroundNumber = t.minGroundNumber;
+    m.maxGroundNumber = t.maxGroundNumber;
+}
+
 void AddSun(Engine& engine, const LevelTheme& theme) {
     SceneObject& sun = engine.CreateObject("Sun");
     sun.transform().SetEulerAngles({55, 210, 0});
@@ -200,6 +211,7 @@ void BuildLevel(Engine& engine, const LevelTheme& theme) {
     m.isEasy = theme.easy;
     m.Level = theme.levelKey;
     m.targetFrameRate = 60;
+    ApplyTuning(theme.tuning, m);
     AddTemplates(engine, palette, m);
     AddStartBlocks(engine, m);
     AddStartMarkers(engine, palette, m);

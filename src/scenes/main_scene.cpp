@@ -18,6 +18,7 @@
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/toggle.h"
 #include "scenes/level_scenes.h"
+#include "scenes/level_theme.h"
 #include "scenes/scene_kit.h"
 #include "scenes/screen_kit.h"
 #include "scenes/shared_managers.h"
@@ -168,66 +169,47 @@ SceneObject& AddMainPage(Menu& m) {
 
 struct LevelPage {
     const char* objectName;
-    const char* scene;
     const char* playName;
     const char* backName;
     const char* nextName;  // null on the last page
-    Color top, side, sky;
 };
 
+// In the order of the level themes.
 constexpr LevelPage kLevelPages[] = {
-    {"levelOne",
-     kMeadowScene,
-     "playMeadowBtn",
-     "levelOneBackBtn",
-     "levelOneNextBtn",
-     {0.45f, 0.8f, 0.3f, 1},
-     {0.62f, 0.44f, 0.3f, 1},
-     {0.35f, 0.62f, 1.0f, 1}},
-    {"levelTwo",
-     kCanyonScene,
-     "playCanyonBtn",
-     "levelTwoBackBtn",
-     "levelTwoNextBtn",
-     {0.96f, 0.76f, 0.46f, 1},
-     {0.78f, 0.42f, 0.28f, 1},
-     {0.95f, 0.55f, 0.35f, 1}},
-    {"levelThree",
-     kGlacierScene,
-     "playGlacierBtn",
-     "levelThreeBackBtn",
-     "levelThreeNextBtn",
-     {0.93f, 0.97f, 1.0f, 1},
-     {0.5f, 0.72f, 0.95f, 1},
-     {0.45f, 0.7f, 1.0f, 1}},
-    {"levelFour",
-     kDuskScene,
-     "playDuskBtn",
-     "levelFourBackBtn",
-     nullptr,
-     {0.62f, 0.45f, 0.88f, 1},
-     {0.32f, 0.25f, 0.52f, 1},
-     {0.22f, 0.16f, 0.45f, 1}},
+    {"levelOne", "playMeadowBtn", "levelOneBackBtn", "levelOneNextBtn"},
+    {"levelTwo", "playCanyonBtn", "levelTwoBackBtn", "levelTwoNextBtn"},
+    {"levelThree", "playGlacierBtn", "levelThreeBackBtn", "levelThreeNextBtn"},
+    {"levelFour", "playDuskBtn", "levelFourBackBtn", nullptr},
 };
 
-// A little picture of the level: its sky behind a block of its ground.
-void AddPreview(ScreenKit& kit, SceneObject& page, const LevelPage& level) {
+// A little picture of the level in its own colours: its sky over the void, and a stretch of its path
+// that turns at a red block, each block a lit top over its darker side.
+void AddPreview(ScreenKit& kit, SceneObject& page, const LevelPage& level, const LevelTheme& theme) {
     const std::string base = level.objectName;
     SceneObject& sky =
-        kit.Picture(page, base + "Preview", {0, 110}, {640, 640}, "preview", level.sky).sceneObject();
-    kit.Picture(sky, base + "PreviewSide", {0, -90}, {360, 220}, "", level.side);
-    kit.Picture(sky, base + "PreviewTop", {0, 40}, {360, 60}, "", level.top);
+        kit.Picture(page, base + "Preview", {0, 110}, {640, 640}, "preview", theme.skyTop).sceneObject();
+    kit.Picture(sky, base + "PreviewVoid", {0, -160}, {640, 320}, "", theme.skyBottom);
+    constexpr float kBlock = 110, kSide = 70;
+    const Vec2 blocks[] = {{-220, 150}, {-110, 90}, {0, 30}, {110, -30}, {0, -90}, {-110, -150}};
+    for (int i = 0; i < static_cast<int>(std::size(blocks)); ++i) {
+        const Vec2 at = blocks[i];
+        const std::string name = base + "PreviewBlock" + std::to_string(i);
+        kit.Picture(sky, name + "Side", {at.x, at.y - kSide * 0.5f}, {kBlock, kSide}, "", theme.groundSide);
+        kit.Picture(sky, name + "Top", {at.x, at.y + 8}, {kBlock, 44}, "",
+                    i == 3 ? theme.turnStart : theme.groundTop);
+    }
 }
 
 RectTransform& AddLevelPage(Menu& m, int index) {
     const LevelPage& level = kLevelPages[index];
+    const LevelTheme& theme = LevelThemes()[index];
     SceneObject& page = m.kit.Node(m.canvas, level.objectName, SlidingManager::kBehind, kLevelPageSize);
     page.AddComponent<Panel>(palette::kCard);
-    m.kit.Text(page, std::string(level.objectName) + "Title", {0, 610}, {820, 150}, 100, level.scene);
+    m.kit.Text(page, std::string(level.objectName) + "Title", {0, 610}, {820, 150}, 100, theme.name);
     const std::string count = std::to_string(index + 1) + " / " + std::to_string(std::size(kLevelPages));
     m.kit.Text(page, std::string(level.objectName) + "Count", {0, 500}, {400, 80}, 52, count);
-    AddPreview(m.kit, page, level);
-    const std::string scene = level.scene;
+    AddPreview(m.kit, page, level, theme);
+    const std::string scene = theme.name;
     m.kit.IconButton(page, level.playName, {0, -370}, {420, 170}, palette::kGo, "play",
                      [&pages = m.pages, scene] { pages.playLevel(scene); });
 
