@@ -516,16 +516,20 @@ TEST(LevelScenes, LongEasyRunKeepsThePathRecycled) {
 
 // ---- Each level's look and play ---------------------------------------------------------------------
 
-// The lit shader's colour of a surface, without fog: ambient (a little brighter facing up) plus the
-// first light, then scaled down whole past full brightness.
+// The lit shader's colour of a surface in the sun, without fog: the sky's and the ground's ambient by
+// how far the face turns up, plus the first light, then scaled down whole past full brightness.
 Color LitSurface(Color base, Vec3 normal, Engine& engine) {
-    const Color ambient = engine.render().settings().ambientColor;
+    const RenderSettings& settings = engine.render().settings();
+    const Color ambient = settings.ambientColor, sky = settings.skyTopColor;
     const Light& sun = *engine.render().lights().front();
     const float direct = std::max(Dot(normal, -Normalize(sun.direction())), 0.0f) * sun.intensity;
-    const float k = 0.85f + 0.15f * normal.y;
-    Color lit{base.r * (ambient.r * k + sun.color.r * direct),
-              base.g * (ambient.g * k + sun.color.g * direct),
-              base.b * (ambient.b * k + sun.color.b * direct), 1};
+    const float up = normal.y * 0.5f + 0.5f;
+    const auto channel = [&](float b, float a, float s, float light) {
+        return b * (a * (0.7f + (0.8f + 0.25f * s - 0.7f) * up) + light * direct);
+    };
+    const Color lit{channel(base.r, ambient.r, sky.r, sun.color.r),
+                    channel(base.g, ambient.g, sky.g, sun.color.g),
+                    channel(base.b, ambient.b, sky.b, sun.color.b), 1};
     const float most = std::max({lit.r, lit.g, lit.b, 1.0f});
     return {lit.r / most, lit.g / most, lit.b / most, 1};
 }

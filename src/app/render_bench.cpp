@@ -125,7 +125,7 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
         return 1;
     }
     double firstFrameMs = 0;
-    PassResult game, floor;
+    PassResult game, unshadowed, floor;
     {
         BenchPass pass(*display, scene);
         pass.Step(true);
@@ -134,6 +134,15 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
         firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - launch).count();
         pass.WarmUp();
         game = pass.TimeGame();
+    }
+    {
+        // The same run without the shadow map: the difference is what the shadow pass costs a frame.
+        display->renderer->SetShadows(false);
+        BenchPass pass(*display, scene);
+        pass.Step(true);
+        pass.WarmUp();
+        unshadowed = pass.TimeGame();
+        display->renderer->SetShadows(true);
     }
     {
         BenchPass pass(*display, scene);
@@ -145,8 +154,11 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
     if (fb.width != kWidth || fb.height != kHeight)
         std::fprintf(stderr, "vorla: note: the window is %dx%d, not %dx%d (the screen is smaller)\n",
                      fb.width, fb.height, kWidth, kHeight);
-    std::printf("{\"fps\": %.1f, \"floorFps\": %.1f, \"drawCalls\": %d, \"firstFrameMs\": %.1f}\n",
-                kTimedFrames / game.seconds, kTimedFrames / floor.seconds, game.mostDrawCalls, firstFrameMs);
+    std::printf(
+        "{\"fps\": %.1f, \"floorFps\": %.1f, \"drawCalls\": %d, \"firstFrameMs\": %.1f, \"shadowPassMs\": "
+        "%.3f}\n",
+        kTimedFrames / game.seconds, kTimedFrames / floor.seconds, game.mostDrawCalls, firstFrameMs,
+        (game.seconds - unshadowed.seconds) * 1000.0 / kTimedFrames);
     return 0;
 }
 

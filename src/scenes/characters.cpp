@@ -1,12 +1,14 @@
 #include "scenes/characters.h"
 
 #include <memory>
+#include <string>
 
 #include "platform/animation/animator.h"
 #include "platform/animation/particle_system.h"
 #include "platform/engine.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/renderer.h"
 #include "player/player_controller.h"
 #include "scenes/level_geometry.h"
 #include "scenes/scene_kit.h"
@@ -103,7 +105,7 @@ void Ranger(SceneObject& root, const Paints& p) {
     Part(root, "Hood", MeshDesc::Cone(0.5f, 0.45f, 10), p.primary, {0, 1.56f, -0.03f});
 }
 
-void BuildFigure(SceneObject& root, const CharacterLook& look) {
+void BuildParts(SceneObject& root, const CharacterLook& look) {
     const Paints paints(look);
     switch (look.figure) {
         case Figure::Kid:
@@ -119,6 +121,20 @@ void BuildFigure(SceneObject& root, const CharacterLook& look) {
             Ranger(root, paints);
             break;
     }
+}
+
+// Small parts whose shadow would hardly show beside the body's: they cast none, which keeps a runner to
+// a few draws in the shadow map.
+bool IsDetail(const std::string& name) {
+    for (const char* detail : {"Arm", "Brim", "Cap", "Visor", "Antenna", "Tip", "Eye", "Pupil", "Scarf"})
+        if (name == detail) return true;
+    return false;
+}
+
+void BuildFigure(SceneObject& root, const CharacterLook& look) {
+    BuildParts(root, look);
+    for (SceneObject* part : root.children())
+        if (Renderer* r = part->GetComponent<Renderer>(); r && IsDetail(part->name())) r->castShadows = false;
 }
 
 std::shared_ptr<const AnimatorController> RunnerAnimation() {

@@ -9,6 +9,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -87,7 +88,8 @@ void ApplyTuning(const LevelTuning& t, GameManager& m) {
 
 void AddSun(Engine& engine, const LevelTheme& theme) {
     SceneObject& sun = engine.CreateObject("Sun");
-    sun.transform().SetEulerAngles({55, 210, 0});
+    // From the upper left of the view, so shadows fall to the right of what casts them, on the path.
+    sun.transform().SetEulerAngles({55, 300, 0});
     Light& light = sun.AddComponent<Light>();
     light.color = theme.light;
     light.intensity = theme.lightIntensity;
@@ -169,7 +171,9 @@ void AddStartMarkers(Engine& engine, const LevelPalette& palette, GameManager& m
     m.startPlayer->transform().SetPosition(kStart);
     m.startPoint = &engine.CreateObject("StartPoint");
     m.startPoint->transform().SetPosition(kStart);
-    Part(*m.startPoint, "Pad", MeshDesc::Cylinder(1.8f, 0.06f, 20), palette.startPad, {0, 0.11f, 0});
+    Part(*m.startPoint, "Pad", MeshDesc::Cylinder(1.8f, 0.06f, 20), palette.startPad, {0, 0.11f, 0})
+        .GetComponent<Renderer>()
+        ->castShadows = false;
 }
 
 // The countdown box above the runner, clear of it and of the path ahead: "loading" until the first

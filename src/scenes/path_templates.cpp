@@ -4,6 +4,7 @@
 
 #include "path/last_ground_controller.h"
 #include "platform/engine.h"
+#include "platform/render/renderer.h"
 #include "scenes/level_geometry.h"
 #include "scenes/level_palette.h"
 #include "scenes/scene_kit.h"
@@ -29,8 +30,11 @@ SceneObject& PathPiece(Engine& engine, const char* name, const char* tag) {
 void ShowGroundBlock(SceneObject& object, const LevelPalette& palette, Vec3 offset) {
     Show(object, MeshDesc::BevelBox(kBlockSize, kBevel).At(offset + kBlockCenter), palette.groundSide);
     const Vec3 topSize{kBlockSize.x + 0.04f, kTopThickness, kBlockSize.z + 0.04f};
+    // The body under it casts the block's shadow.
     Part(object, "Top", MeshDesc::BevelBox(topSize, kBevel * 0.5f), palette.groundTop,
-         offset + Vec3{0, kBlockTop + kTopRaise - kTopThickness / 2, 0});
+         offset + Vec3{0, kBlockTop + kTopRaise - kTopThickness / 2, 0})
+        .GetComponent<Renderer>()
+        ->castShadows = false;
 }
 
 SceneObject& MakeGroundBlock(Engine& engine, const LevelPalette& palette) {

@@ -32,13 +32,16 @@ layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aBottom;
 layout(location = 8) in vec4 aParams;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
 uniform vec3 uEye;
 uniform vec3 uLightDir[2];
 uniform vec3 uLightColor[2];
 uniform vec3 uAmbient;
 uniform vec2 uFog;
 out vec3 vLight;
+out vec3 vSun;  // the first light's share, which the shadow map may take away
 out vec3 vSpecular;
+out vec4 vShadow;
 flat out vec4 vTop;
 flat out vec3 vBottom;
 out float vFade;
@@ -52,16 +55,21 @@ void main() {
     n = normalize(n) * sign(dot(m[0], cross(m[1], m[2])));
     vec3 toEye = normalize(uEye - world.xyz);
     float metal = clamp(aParams.x, 0.0, 1.0);
-    vec3 diffuse = uAmbient * (0.85 + 0.15 * n.y);
+    // Sky above, ground below: faces turned up catch a little of the sky's colour.
+    float skyward = n.y * 0.5 + 0.5;
+    vec3 diffuse = uAmbient * mix(vec3(0.7), 0.8 + 0.25 * uSkyTop, skyward);
+    vec3 sun = uLightColor[0] * max(dot(n, uLightDir[0]), 0.0);
     vec3 specular = vec3(0.0);
     for (int i = 0; i < 2; ++i) {
-        diffuse += uLightColor[i] * max(dot(n, uLightDir[i]), 0.0);
+        if (i > 0) diffuse += uLightColor[i] * max(dot(n, uLightDir[i]), 0.0);
         vec3 h = normalize(uLightDir[i] + toEye);
         specular += uLightColor[i] * pow(max(dot(n, h), 0.0), 24.0);
     }
     float up = clamp(reflect(-toEye, n).y * 0.5 + 0.5, 0.0, 1.0);
     vLight = diffuse * (1.0 - 0.55 * metal);
+    vSun = sun * (1.0 - 0.55 * metal);
     vSpecular = metal * (0.8 * specular + 0.35 * mix(uSkyBottom, uSkyTop, up));
+    vShadow = uShadowMatrix * world;
     vTop = aColor;
     vBottom = aBottom.rgb;
     float span = aParams.z - aParams.y;
@@ -74,20 +82,47 @@ void main() {
 
 inline constexpr const char* kLitFragment = R"(
 in vec3 vLight;
+in vec3 vSun;
 in vec3 vSpecular;
+in vec4 vShadow;
 flat in vec4 vTop;
 flat in vec3 vBottom;
 in float vFade;
 in vec4 vFog;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowOn;
 out vec4 oColor;
+// 1 in the sun, 0 in a shadow; the compare's linear filter softens the edge over a texel. What lies
+// outside the map is in the sun.
+float Sunlit() {
+    vec3 p = vShadow.xyz;
+    if (uShadowOn < 0.5 || any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
+    return texture(uShadowMap, p);
+}
 void main() {
     vec3 base = mix(vTop.rgb, vBottom, clamp(vFade, 0.0, 1.0));
-    vec3 lit = base * vLight + vSpecular;
+    float sunlit = Sunlit();
+    vec3 lit = base * (vLight + vSun * sunlit) + vSpecular * (0.3 + 0.7 * sunlit);
     // Past full brightness, scale the colour down whole rather than clip a channel: a sunlit green
     // stays green instead of turning yellow.
     lit /= max(max(max(lit.r, lit.g), lit.b), 1.0);
     oColor = vec4(mix(lit, vFog.rgb, vFog.a), vTop.a);
 }
+)";
+
+// The shadow map: the depth of the lit meshes as the first light sees them.
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0)); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+void main() {}
 )";
 
 // The sky: a strip of bands over the whole screen, its gradient worked out at the bands' edges.
