@@ -22,10 +22,13 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_world.h"
 
 // Mesa loads its drivers with dlopen, and the LeakSanitizer of this toolchain misreads the
 // thread-local blocks that leaves and stops the program at exit; without reading thread-local memory,
@@ -241,6 +244,28 @@ TEST_P(GlRendererTest, BlocksCastShadowsAlongTheSun) {
     Draw();
     EXPECT_GT(AtWorld(inShadow).r, shaded.r + 60) << "and the shadow map is what draws it";
     EXPECT_NEAR(AtWorld(beside).r, lit.r, 3);
+}
+
+// The keyboard's control wears a ring just outside its rect; the others do not.
+TEST_P(GlRendererTest, TheFocusedControlWearsARing) {
+    AddCamera({0, 0, -10});
+    SceneObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& left = AddCanvasChild(canvas, {-250, 0}, {300, 200});
+    left.AddComponent<Image>("", Color{0.1f, 0.2f, 0.6f, 1});
+    Button& focused = left.AddComponent<Button>();
+    SceneObject& right = AddCanvasChild(canvas, {250, 0}, {300, 200});
+    right.AddComponent<Image>("", Color{0.1f, 0.2f, 0.6f, 1});
+    right.AddComponent<Button>();
+    engine.ui().SetFocus(&focused);
+    Draw();
+    // 1080 canvas units across kWidth pixels: a few pixels left of each button, where a ring would be.
+    const float unit = static_cast<float>(kWidth) / 1080;
+    const int y = kHeight / 2;
+    const Rgb ringed = At(static_cast<int>((540 - 400) * unit) - 5, y);
+    const Rgb plain = At(static_cast<int>((540 + 100) * unit) - 5, y);
+    EXPECT_GT(ringed.r + ringed.g + ringed.b, 3 * 200) << "a light ring";
+    EXPECT_LT(plain.r + plain.g + plain.b, ringed.r + ringed.g + ringed.b - 150);
 }
 
 TEST_P(GlRendererTest, TheFloorDrawsTheSameWorldInOneCall) {

@@ -116,7 +116,7 @@ void AddScreen(Engine& engine, CharacterScroller& scroller) {
 
     // Below the others, not beside them: left and right turn the row, so no control lies sideways
     // of another for those keys to move the focus to.
-    kit.IconButton(canvas, "backToMainButton", {0, -810}, {220, 120}, palette::kCalm, "arrow_left",
+    kit.IconButton(canvas, "backToMainButton", {0, -810}, {220, 120}, palette::kCalm, "icon_back",
                    [&scroller] { scroller.Exit(); });
 }
 

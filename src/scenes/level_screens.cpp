@@ -1,6 +1,7 @@
 #include "scenes/level_screens.h"
 
 #include "platform/engine.h"
+#include "platform/ui/appear.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -21,6 +22,9 @@ void BuildGameOverPanel(ScreenKit& kit, SceneObject& canvas, UIManager& ui) {
     SceneObject& modal = kit.Cover(canvas, "modalGameOver");
     Image& backdrop = modal.AddComponent<Image>("", palette::kShade);
     backdrop.raycastTarget = true;
+    Appear& comeIn = modal.AddComponent<Appear>();
+    comeIn.seconds = 0.35f;
+    comeIn.fromScale = 0.85f;
     Image& card = kit.Card(modal, "gameOverCard", {0, 120}, {900, 820});
     SceneObject& box = card.sceneObject();
     Label& newBest =
@@ -28,11 +32,11 @@ void BuildGameOverPanel(ScreenKit& kit, SceneObject& canvas, UIManager& ui) {
     newBest.color = palette::kGold;
     ui.newBestScore = &newBest.sceneObject();
     ui.points = &kit.Text(box, "points", {0, 130}, {820, 140}, 96, "");
-    kit.TextButton(box, "restartBtn", {0, -90}, {420, 150}, palette::kGo, "\u21BB",
+    kit.IconButton(box, "restartBtn", {0, -90}, {420, 150}, palette::kGo, "icon_retry",
                    [&ui] { ui.RestartGame(); });
-    kit.TextButton(box, "homeBtn", {-250, -290}, {200, 140}, palette::kCalm, "\u2302",
+    kit.IconButton(box, "homeBtn", {-250, -290}, {200, 140}, palette::kCalm, "icon_home",
                    [&ui] { ui.ShowMain(); });
-    kit.TextButton(box, "gameOverCharactersBtn", {250, -290}, {200, 140}, palette::kCalm, "\u263A",
+    kit.IconButton(box, "gameOverCharactersBtn", {250, -290}, {200, 140}, palette::kCalm, "icon_characters",
                    [&ui] { ui.ShowCharacterSelectionScene(); });
     ui.modalGameOver = &modal;
 }

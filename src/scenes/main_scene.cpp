@@ -120,20 +120,20 @@ void AddMenuButtons(Menu& m, SceneObject& page) {
     ui.menuButtons = &row;
     const Vec2 size{170, 150};
     ui.characterSelectBtn = &m.kit
-                                 .TextButton(row, "characterSelectBtn", {-220, 0}, size, palette::kAccent,
-                                             "\u263A", [&ui] { ui.ShowCharacterSelectionScene(); })
+                                 .IconButton(row, "characterSelectBtn", {-220, 0}, size, palette::kAccent,
+                                             "icon_characters", [&ui] { ui.ShowCharacterSelectionScene(); })
                                  .sceneObject();
     ui.helpBtn = &m.kit
-                      .TextButton(row, "helpBtn", {0, 0}, size, palette::kAccent, "?",
+                      .IconButton(row, "helpBtn", {0, 0}, size, palette::kAccent, "icon_help",
                                   [&ui] { ui.ShowInstructions(); })
                       .sceneObject();
     ui.settingsBtn = &m.kit
-                          .TextButton(row, "settingsBtn", {220, 0}, size, palette::kAccent, "\u2699",
+                          .IconButton(row, "settingsBtn", {220, 0}, size, palette::kAccent, "icon_settings",
                                       [&ui] { ui.ShowSettingsUI(); })
                           .sceneObject();
     ui.leaderboardBtn = &m.kit
-                             .IconButton(row, "leaderboardBtn", {440, 0}, size, palette::kAccent, "star",
-                                         [&ui] { ui.ShowLeaderboardUI(); })
+                             .IconButton(row, "leaderboardBtn", {440, 0}, size, palette::kAccent,
+                                         "icon_leaderboard", [&ui] { ui.ShowLeaderboardUI(); })
                              .sceneObject();
     // Kept for the periphery and for the screens' reset, which hides them; no screen shows them.
     ui.achievementBtn =
@@ -143,7 +143,7 @@ void AddMenuButtons(Menu& m, SceneObject& page) {
         &m.kit.IconButton(page, "watchRewardedAdBtn", {440, -505}, {150, 120}, palette::kGold, "play", [] {})
              .sceneObject();
     ui.resetBtn = &m.kit
-                       .TextButton(page, "resetBtn", {-440, -505}, {150, 120}, palette::kMuted, "\u21BB",
+                       .IconButton(page, "resetBtn", {-440, -505}, {150, 120}, palette::kMuted, "icon_retry",
                                    [&ui] { ui.RestartGame(); })
                        .sceneObject();
 }
@@ -219,7 +219,7 @@ RectTransform& AddLevelPage(Menu& m, int index) {
                                               &SlidingManager::closeLevelFour};
     void (SlidingManager::*const next[])() = {&SlidingManager::openLevelTwo, &SlidingManager::openLevelThree,
                                               &SlidingManager::openLevelFour, nullptr};
-    m.kit.IconButton(page, level.backName, {-300, -620}, {180, 140}, palette::kCalm, "arrow_left",
+    m.kit.IconButton(page, level.backName, {-300, -620}, {180, 140}, palette::kCalm, "icon_back",
                      [&pages, op = back[index]] { (pages.*op)(); });
     if (level.nextName)
         m.kit.IconButton(page, level.nextName, {300, -620}, {180, 140}, palette::kCalm, "arrow_right",
@@ -313,10 +313,10 @@ void AddSettings(Menu& m) {
     UIManager& ui = m.ui;
     SceneObject& panel = m.kit.Shade(m.canvas, "settingsUI").sceneObject();
     SceneObject& box = m.kit.Card(panel, "settingsBox", {0, 0}, {900, 900}).sceneObject();
-    m.kit.Text(box, "settingsTitle", {0, 330}, {400, 150}, 110, "\u2699");
-    AddSwitch(m, box, 150, "soundCaption", ID_strings::sound, "soundOnBtn", "soundOffBtn", "sound",
+    m.kit.Picture(box, "settingsTitle", {0, 330}, {150, 150}, "icon_settings");
+    AddSwitch(m, box, 150, "soundCaption", ID_strings::sound, "soundOnBtn", "soundOffBtn", "icon_sound",
               &UIManager::ToggleSound, ui.soundOnBtn, ui.soundOffBtn);
-    AddSwitch(m, box, -20, "musicCaption", ID_strings::music, "musicOnBtn", "musicOffBtn", "music",
+    AddSwitch(m, box, -20, "musicCaption", ID_strings::music, "musicOnBtn", "musicOffBtn", "icon_music",
               &UIManager::ToggleMusic, ui.musicOnBtn, ui.musicOffBtn);
     m.kit.TextButton(box, "creditsBtn", {0, -190}, {520, 120}, palette::kCalm, ID_strings::credits,
                      [&ui] { ui.OpenTomenUI(); });

@@ -6,6 +6,7 @@
 #include "audio/sound_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/engine.h"
+#include "platform/ui/appear.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -64,8 +65,10 @@ Label& ScreenKit::Text(SceneObject& parent, std::string name, Vec2 position, Vec
 }
 
 Panel& ScreenKit::Shade(SceneObject& parent, std::string name) {
-    Panel& panel = Cover(parent, std::move(name)).AddComponent<Panel>(palette::kShade);
+    SceneObject& object = Cover(parent, std::move(name));
+    Panel& panel = object.AddComponent<Panel>(palette::kShade);
     panel.cornerRadius = 0;
+    object.AddComponent<Appear>();
     return panel;
 }
 
@@ -208,6 +211,7 @@ SceneObject& BuildRewardScreen(ScreenKit& kit, SceneObject& canvas, std::functio
     SceneObject& screen = kit.Cover(canvas, "rewardUI");
     Panel& backdrop = screen.AddComponent<Panel>(Color{0.03f, 0.04f, 0.1f, 0.9f});
     backdrop.cornerRadius = 0;
+    screen.AddComponent<Appear>();
     RewardUIController& controller = screen.AddComponent<RewardUIController>();
 
     controller.sunburst =
