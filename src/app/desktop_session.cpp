@@ -28,6 +28,7 @@
 #include "platform/scene_registry.h"
 #include "platform/system_language.h"
 #include "platform/time.h"
+#include "ui/pause_screen.h"
 
 namespace vorla {
 
@@ -71,7 +72,12 @@ void ToStderr(LogLevel level, std::string_view text) {
 class DesktopSession {
 public:
     DesktopSession(const VorlaOptions& o, DesktopDisplay& display, Engine& engine, OpenAlAudioBackend* openal)
-        : o_(o), display_(display), window_(*display.window), engine_(engine), openal_(openal) {
+        : o_(o),
+          display_(display),
+          window_(*display.window),
+          engine_(engine),
+          openal_(openal),
+          pause_(engine) {
         if (o.demo) bot_ = std::make_unique<Autopilot>();
     }
 
@@ -79,7 +85,7 @@ public:
     int RenderFrames();
 
 private:
-    InputFrame GatherInput();
+    InputFrame GatherInput(float realDelta);
     void Answer(const WindowCommands& commands);
     void FollowFocus();
     void DriveDemo(InputFrame& input);
@@ -92,15 +98,17 @@ private:
     OpenAlAudioBackend* openal_;
     std::unique_ptr<Autopilot> bot_;
     double gameOverSince_ = -1;
-    bool paused_ = false;    // by a lost focus
-    float resumeScale_ = 1;  // the time scale from before the pause
+    bool focused_ = true;
+    PauseScreen pause_;  // holds the game while the window is away and counts it back in
 };
 
-InputFrame DesktopSession::GatherInput() {
+InputFrame DesktopSession::GatherInput(float realDelta) {
     InputFrame input = window_.Poll();
     Answer(window_.TakeCommands());
     FollowFocus();
     DriveDemo(input);
+    input = pause_.Filter(input, realDelta);
+    if (openal_) openal_->SetDevicePaused(pause_.held());
     return input;
 }
 
@@ -114,20 +122,15 @@ void DesktopSession::Answer(const WindowCommands& commands) {
     }
 }
 
+// Losing the focus holds the game; coming back leaves it held until the player presses.
 void DesktopSession::FollowFocus() {
-    if (window_.focused() == !paused_) return;
-    paused_ = !window_.focused();
-    if (paused_) {
-        resumeScale_ = Time::timeScale();
-        Time::SetTimeScale(0);
-    } else {
-        Time::SetTimeScale(resumeScale_);
-    }
-    if (openal_) openal_->SetDevicePaused(paused_);
+    if (window_.focused() == focused_) return;
+    focused_ = window_.focused();
+    if (!focused_) pause_.Pause();
 }
 
 void DesktopSession::DriveDemo(InputFrame& input) {
-    if (!bot_ || paused_) return;
+    if (!bot_ || pause_.held()) return;
     input = bot_->Next(engine_);
     const GameManager* gm = GameManager::Instance;
     if (!gm || gm->gameState() != GameState::GameOver) {
@@ -157,10 +160,11 @@ int DesktopSession::Play() {
         const Clock::time_point start = Clock::now();
         const float dt = std::min(kLongestFrame, std::chrono::duration<float>(start - last).count());
         last = start;
-        Step(dt, GatherInput());
+        Step(dt, GatherInput(dt));
         if (display_.Render(engine_)) window_.SwapBuffers();
         // Vsync paces to the display; the cap holds the scene's own rate on top of it.
-        const int fps = paused_ ? kPausedFrameRate : std::max(1, Time::targetFrameRate());
+        const bool still = pause_.held() && !pause_.countingIn();
+        const int fps = still ? kPausedFrameRate : std::max(1, Time::targetFrameRate());
         std::this_thread::sleep_until(
             start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
     }
