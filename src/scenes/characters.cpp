@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/animation/animator.h"
 #include "platform/animation/particle_system.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/renderer.h"
 #include "player/player_controller.h"
+#include "player/runner_pose.h"
 #include "scenes/level_geometry.h"
 #include "scenes/scene_kit.h"
 #include "ui/character.h"
@@ -179,6 +181,58 @@ void WeaponPoint(SceneObject& runner, PlayerController& player) {
     player.gunParticle = &flash;
 }
 
+// Hangs each limb of a kind from a pivot at its top, so the pose turns it at the hip or the shoulder.
+std::vector<SceneObject*> Pivots(SceneObject& figure, const std::string& limb) {
+    std::vector<SceneObject*> pivots;
+    const std::vector<SceneObject*> parts = figure.children();  // a copy: the loop moves parts away
+    for (SceneObject* part : parts) {
+        if (part->name() != limb) continue;
+        const float half = part->GetComponent<Renderer>()->mesh().size.y * 0.5f;
+        SceneObject& pivot = figure.engine().CreateObject(limb + "Pivot", &figure);
+        pivot.transform().SetLocalPosition(part->transform().localPosition() + Vec3{0, half, 0});
+        part->SetParent(&pivot, /*keepWorld=*/false);
+        part->transform().SetLocalPosition({0, -half, 0});
+        pivots.push_back(&pivot);
+    }
+    return pivots;
+}
+
+ParticleSystem& Puff(SceneObject& runner, const char* name, Vec3 at, Color color, int count, float speed) {
+    SceneObject& object = runner.engine().CreateObject(name, &runner);
+    object.transform().SetLocalPosition(at);
+    ParticleSystem& puff = object.AddComponent<ParticleSystem>();
+    puff.loop = false;
+    puff.playOnAwake = false;
+    puff.duration = 0.1f;
+    puff.rateOverTime = 0;
+    puff.burstCount = count;
+    puff.maxParticles = count;
+    puff.shape = EmitShape::Sphere;
+    puff.startLifetime = 0.45f;
+    puff.startSpeed = speed;
+    puff.variation = 0.4f;
+    puff.startSize = 0.3f;
+    puff.endSizeScale = 1.6f;
+    puff.startColor = color;
+    puff.endColor = {color.r, color.g, color.b, 0};
+    return puff;
+}
+
+// The run cycle, the jump's poses, dust at each landing and a burst in the runner's colours at death.
+void AddPose(SceneObject& runner, SceneObject& figure, const CharacterLook& look) {
+    RunnerPose& pose = runner.AddComponent<RunnerPose>();
+    pose.figure = &figure;
+    pose.legs = Pivots(figure, "Leg");
+    pose.arms = Pivots(figure, "Arm");
+    pose.dust = &Puff(runner, "Dust", {0, 0.1f, 0}, {0.95f, 0.92f, 0.85f, 0.8f}, 10, 1.6f);
+    pose.burst = &Puff(runner, "Burst", {0, 0.9f, 0}, look.primary, 24, 5);
+    pose.burst->startSize = 0.35f;
+    pose.burst->startLifetime = 0.7f;
+    pose.sparkle = &Puff(runner, "Sparkle", {0, 1.1f, 0}, {1.0f, 0.9f, 0.3f, 1}, 12, 3);
+    pose.sparkle->startSize = 0.18f;
+    pose.sparkle->endSizeScale = 0.2f;
+}
+
 }  // namespace
 
 std::span<const CharacterLook> CharacterRoster() { return kRoster; }
@@ -199,7 +253,8 @@ SceneObject& MakeRunner(Engine& engine, const CharacterLook& look, GameManager& 
     SceneObject& runner = engine.CreateObject(std::string("Runner") + look.name, &parent);
     runner.SetTag("Player");
     runner.SetActive(false);
-    BuildFigure(runner, look);
+    SceneObject& figure = engine.CreateObject("Figure", &runner);
+    BuildFigure(figure, look);
     CharacterMover& mover = runner.AddComponent<CharacterMover>();
     mover.radius = kRunnerRadius;
     mover.height = kRunnerHeight;
@@ -212,6 +267,7 @@ SceneObject& MakeRunner(Engine& engine, const CharacterLook& look, GameManager& 
     player.gameManager = &manager;
     player.cameraController = &camera;
     WeaponPoint(runner, player);
+    AddPose(runner, figure, look);
     return runner;
 }
 

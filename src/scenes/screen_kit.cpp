@@ -16,6 +16,7 @@
 #include "platform/ui/toggle.h"
 #include "text/global_language.h"
 #include "ui/reward_ui_controller.h"
+#include "ui/score_pop.h"
 #include "ui/ui_manager.h"
 
 namespace vorla {
@@ -189,6 +190,7 @@ void BuildHeader(ScreenKit& kit, SceneObject& canvas, UIManager& ui) {
     Pin(best.sceneObject(), {1, 0.5f});
     Label& score = kit.Text(header, "score", {0, -4}, {320, kHeaderHeight}, 116, "0");
     score.sceneObject().AddComponent<Animator>().SetController(ScorePulseAnimation());
+    score.sceneObject().AddComponent<ScorePop>();
     ui.header = &header;
     ui.score = &score;
     ui.bestScore = &best;

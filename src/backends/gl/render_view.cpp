@@ -52,8 +52,9 @@ RenderView MakeView(Engine& engine, int width, int height) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Mat4 projection =
         Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClipPlane, camera->farClipPlane);
-    view.viewProj = projection * camera->viewMatrix();
-    view.eye = t.position();
+    const Vec3 shake = view.settings.reducedMotion ? Vec3{} : view.settings.viewShake;
+    view.viewProj = projection * camera->viewMatrix() * Mat4::Trs(-shake, Quat::Identity(), Vec3::One());
+    view.eye = t.position() + shake;
     view.right = t.rotation().Rotate(Vec3::Right());
     view.up = t.rotation().Rotate(Vec3::Up());
     view.frustum = FrustumOf(view.viewProj);
