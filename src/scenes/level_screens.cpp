@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/screen_kit.h"
 #include "ui/android_back_button_handler.h"
+#include "ui/reduced_motion.h"
 #include "ui/ui_manager.h"
 
 namespace vorla {
@@ -49,6 +50,7 @@ void BuildLevelScreens(Engine& engine) {
     SceneObject& canvas = kit.MakeCanvas("LevelScreens", kScreensSortOrder);
     UIManager& ui = canvas.AddComponent<UIManager>();
     ui.isMain = false;
+    canvas.AddComponent<ReducedMotion>();
     // The header lies over the game-over backdrop: the score and the best score stay bright.
     BuildGameOverPanel(kit, canvas, ui);
     BuildHeader(kit, canvas, ui);

@@ -10,6 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_world.h"
+#include "platform/system_language.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -26,6 +27,7 @@
 #include "ui/android_back_button_handler.h"
 #include "ui/character_manager.h"
 #include "ui/check_state_game.h"
+#include "ui/reduced_motion.h"
 #include "ui/sliding_manager.h"
 #include "ui/swipe_menu.h"
 #include "ui/ui_manager.h"
@@ -309,18 +311,38 @@ void AddSwitch(Menu& m, SceneObject& box, float y, const char* caption, ID_strin
     off->SetActive(false);
 }
 
+// The switch for less motion. Its caption is no entry of the dictionary, so it carries both words.
+void AddMotionSwitch(Menu& m, SceneObject& box, float y) {
+    const bool spanish = SystemLanguage::Current().language == Language::Spanish;
+    m.kit
+        .Text(box, "reducedMotionCaption", {-170, y}, {460, 120}, 46,
+              spanish ? "Menos movimiento" : "Less motion")
+        .alignment = TextAlign::Left;
+    // On the canvas, not in the closed panel: it tells the renderer the stored choice at once.
+    ReducedMotion& motion = m.canvas.AddComponent<ReducedMotion>();
+    const auto toggle = [&motion] { motion.Toggle(); };
+    motion.onFace =
+        &m.kit.IconButton(box, "reducedMotionOnBtn", {260, y}, {200, 140}, palette::kGo, "check", toggle)
+             .sceneObject();
+    motion.offFace =
+        &m.kit.IconButton(box, "reducedMotionOffBtn", {260, y}, {200, 140}, palette::kMuted, "cross", toggle)
+             .sceneObject();
+    motion.onFace->SetActive(false);
+}
+
 void AddSettings(Menu& m) {
     UIManager& ui = m.ui;
     SceneObject& panel = m.kit.Shade(m.canvas, "settingsUI").sceneObject();
-    SceneObject& box = m.kit.Card(panel, "settingsBox", {0, 0}, {900, 900}).sceneObject();
-    m.kit.Picture(box, "settingsTitle", {0, 330}, {150, 150}, "icon_settings");
-    AddSwitch(m, box, 150, "soundCaption", ID_strings::sound, "soundOnBtn", "soundOffBtn", "icon_sound",
+    SceneObject& box = m.kit.Card(panel, "settingsBox", {0, 0}, {900, 1060}).sceneObject();
+    m.kit.Picture(box, "settingsTitle", {0, 410}, {150, 150}, "icon_settings");
+    AddSwitch(m, box, 240, "soundCaption", ID_strings::sound, "soundOnBtn", "soundOffBtn", "icon_sound",
               &UIManager::ToggleSound, ui.soundOnBtn, ui.soundOffBtn);
-    AddSwitch(m, box, -20, "musicCaption", ID_strings::music, "musicOnBtn", "musicOffBtn", "icon_music",
+    AddSwitch(m, box, 80, "musicCaption", ID_strings::music, "musicOnBtn", "musicOffBtn", "icon_music",
               &UIManager::ToggleMusic, ui.musicOnBtn, ui.musicOffBtn);
-    m.kit.TextButton(box, "creditsBtn", {0, -190}, {520, 120}, palette::kCalm, ID_strings::credits,
+    AddMotionSwitch(m, box, -80);
+    m.kit.TextButton(box, "creditsBtn", {0, -240}, {520, 120}, palette::kCalm, ID_strings::credits,
                      [&ui] { ui.OpenTomenUI(); });
-    m.kit.IconButton(box, "closeSettingsBtn", {0, -350}, {240, 130}, palette::kGo, "check",
+    m.kit.IconButton(box, "closeSettingsBtn", {0, -410}, {240, 130}, palette::kGo, "check",
                      [&ui] { ui.HideSettingsUI(); });
     panel.SetActive(false);
     ui.settingsUI = &panel;

@@ -8,6 +8,7 @@
 #include "backends/gl/sprite_shapes.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/render/render_world.h"
 #include "platform/time.h"
 #include "platform/ui/appear.h"
 #include "platform/ui/canvas.h"
@@ -95,6 +96,7 @@ void UiPass::Draw(Engine& engine, int framebufferWidth, int framebufferHeight, F
     runCount_ = 0;
     clipSet_ = false;
     stats_ = &stats;
+    reducedMotion_ = engine.render().settings().reducedMotion;
     const auto width = static_cast<float>(framebufferWidth), height = static_cast<float>(framebufferHeight);
     for (const GlProgram* program : {&shapes_, &glyphs_}) {
         gl_.UseProgram(program->id());
@@ -114,6 +116,7 @@ void UiPass::Draw(Engine& engine, int framebufferWidth, int framebufferHeight, F
 // coming in of the panel it lies on. Worked out in screen units about each one's centre.
 UiPass::Motion UiPass::MotionOf(const UiWorld& ui, const SceneObject& object) {
     Motion m;
+    if (reducedMotion_) return m;
     const double now = Time::unscaledTime();
     bool pressSeen = false, appearSeen = false;
     for (const SceneObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->parent()) {

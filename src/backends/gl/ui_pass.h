@@ -126,6 +126,7 @@ private:
     FrameStats* stats_ = nullptr;      // of the frame being drawn
     UiRect clip_;
     bool clipSet_ = false;
+    bool reducedMotion_ = false;  // of the frame being drawn
 };
 
 }  // namespace vorla
