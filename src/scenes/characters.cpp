@@ -76,7 +76,8 @@ void Kid(SceneObject& root, const Paints& p) {
     Part(root, "Body", MeshDesc::Capsule(0.56f, 0.66f, 10, 3), p.primary, {0, 0.86f, 0});
     Pair(root, "Arm", MeshDesc::Capsule(0.16f, 0.5f, 8, 2), p.primary, {0.36f, 0.86f, 0});
     Part(root, "Head", MeshDesc::Sphere(0.48f, 12, 7), p.skin, {0, 1.35f, 0});
-    Part(root, "Cap", MeshDesc::Cylinder(0.5f, 0.14f, 12), p.accent, {0, 1.55f, 0});
+    // Ten sides, as the pillars have: the cap joins their draw.
+    Part(root, "Cap", MeshDesc::Cylinder(0.5f, 0.14f, 10), p.accent, {0, 1.55f, 0});
     Part(root, "Brim", MeshDesc::Box({0.32f, 0.04f, 0.26f}), p.accent, {0, 1.5f, 0.26f});
 }
 
@@ -128,7 +129,7 @@ void BuildParts(SceneObject& root, const CharacterLook& look) {
 // Small parts whose shadow would hardly show beside the body's: they cast none, which keeps a runner to
 // a few draws in the shadow map.
 bool IsDetail(const std::string& name) {
-    for (const char* detail : {"Arm", "Brim", "Cap", "Visor", "Antenna", "Tip", "Eye", "Pupil", "Scarf"})
+    for (const char* detail : {"Arm", "Visor", "Antenna", "Tip", "Eye", "Pupil", "Scarf"})
         if (name == detail) return true;
     return false;
 }

@@ -102,6 +102,31 @@ Vec3 CameraPosition(Quat rotation) {
     return EntryPoint() - rotation.Rotate(Normalize(view)) * kCameraDistance;
 }
 
+// Far peaks rising out of the void around the path, riding with the camera so they stay in the distance
+// however far the runner goes: one mesh, drawn in one instanced draw, casting no shadow, mostly fog. The
+// cone is the rock spire's, so with spires in view the peaks join their draw.
+struct Peak {
+    float ahead, across, below, height;  // from the camera, world units
+};
+constexpr Peak kPeaks[] = {
+    {70, -30, 55, 24}, {82, -12, 62, 30}, {76, 8, 58, 20},  {90, 26, 66, 34}, {64, 38, 50, 18},
+    {96, -40, 70, 28}, {60, -44, 48, 16}, {88, 48, 64, 26}, {100, 0, 74, 36}, {58, 20, 46, 14},
+};
+
+void AddScenery(Engine& engine, SceneObject& camera, const LevelTheme& theme) {
+    const MaterialPtr far = Paint("Scenery", theme.rockTop);
+    const float yaw = kCameraYaw * kDegToRad;
+    const Vec3 forward{std::sin(yaw), 0, std::cos(yaw)}, right{std::cos(yaw), 0, -std::sin(yaw)};
+    const Vec3 eye = camera.transform().position();
+    for (const Peak& p : kPeaks) {
+        SceneObject& peak = engine.CreateObject("Peak", &camera);
+        const float base = p.height * 0.55f;
+        peak.transform().SetPosition(eye + forward * p.ahead + right * p.across - Vec3{0, p.below, 0});
+        peak.transform().SetRotation(Quat::Identity());
+        Show(peak, MeshDesc::Cone(base, p.height, 7).At({0, -p.height / 2, 0}), far).castShadows = false;
+    }
+}
+
 void AddRecycler(Engine& engine, SceneObject& camera) {
     SceneObject& recycler = engine.CreateObject("Recycler", &camera);
     const Vec3 back = Normalize(Vec3{-1, 0, -1});
@@ -130,6 +155,7 @@ CameraController& AddCamera(Engine& engine, const LevelTheme& theme, GameManager
     // it; any less and the runner draws away from the camera for good.
     follow.smoothFactor = 1;
     AddRecycler(engine, object);
+    AddScenery(engine, object, theme);
     return follow;
 }
 

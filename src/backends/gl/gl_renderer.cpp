@@ -165,7 +165,8 @@ void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHei
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_POLYGON_OFFSET_FILL);
     gl.PolygonOffset(-1, -2);
-    if (view.hasCamera) r.soft->DrawShadows(engine, view, r.stats);
+    // The runner's contact shadow stands in for the shadow map where there is none.
+    if (view.hasCamera && !view.hasShadow) r.soft->DrawShadows(engine, view, r.stats);
     gl.Disable(GL_POLYGON_OFFSET_FILL);
 
     gl.Enable(GL_CULL_FACE);
