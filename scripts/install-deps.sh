@@ -10,6 +10,7 @@
 #   --test      a virtual display and the tools the desktop and packaging tests use (and cpack -G DEB)
 #   --web       Debian's emscripten and Node.js, for the browser core check
 #   --dev       clang-format, for contributors
+#   --fuzz      clang and libFuzzer, for the fuzz preset (scripts/fuzz.sh)
 #   --all       every group above
 #   --check     only report what is missing (exit 1 if anything is)
 #   --list      print the packages of the chosen groups and exit
@@ -22,6 +23,7 @@ readonly DESKTOP_PACKAGES=(libglfw3-dev libopenal-dev libopenal1 libgl-dev libgl
 readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream tzdata dpkg-dev file)
 readonly WEB_PACKAGES=(emscripten nodejs)
 readonly DEV_PACKAGES=(clang-format)
+readonly FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 usage() { sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; }
 
@@ -29,8 +31,8 @@ groups=()
 mode=install
 for arg in "$@"; do
     case "$arg" in
-        --build | --libs | --desktop | --test | --web | --dev) groups+=("${arg#--}") ;;
-        --all) groups+=(build libs desktop test web dev) ;;
+        --build | --libs | --desktop | --test | --web | --dev | --fuzz) groups+=("${arg#--}") ;;
+        --all) groups+=(build libs desktop test web dev fuzz) ;;
         --check) mode=check ;;
         --list) mode=list ;;
         -h | --help) usage && exit 0 ;;
@@ -48,6 +50,7 @@ for g in "${groups[@]}"; do
         test) wanted+=("${TEST_PACKAGES[@]}") ;;
         web) wanted+=("${WEB_PACKAGES[@]}") ;;
         dev) wanted+=("${DEV_PACKAGES[@]}") ;;
+        fuzz) wanted+=("${FUZZ_PACKAGES[@]}") ;;
     esac
 done
 # One of each, in the order first asked for.

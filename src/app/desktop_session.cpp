@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "app/desktop_display.h"
 #include "app/png_file.h"
 #include "audio/sound_manager.h"
@@ -21,6 +22,7 @@
 #include "platform/application.h"
 #include "platform/audio/audio_system.h"
 #include "platform/engine.h"
+#include "platform/fixed_step.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -34,15 +36,21 @@ namespace vorla {
 
 namespace {
 
-constexpr float kLongestFrame = 0.1f;      // a hitch longer than this is played as this, not as a jump
 constexpr double kDemoRestartAfter = 3.0;  // seconds of game over before the demo plays again
 constexpr int kPausedFrameRate = 10;       // a paused game only needs to redraw its still picture
+constexpr double kLongestPause = 0.1;      // of a count-in step: a hitch never skips the count
 
 // Ctrl+C or a polite kill closes the window as its close button would, so the save is flushed.
 volatile std::sig_atomic_t closeSignalled = 0;
 void OnCloseSignal(int) { closeSignalled = 1; }
 
 bool IsLevel(SceneKind kind) { return kind == SceneKind::LevelEasy || kind == SceneKind::LevelNormal; }
+
+// The engine steps at the rate the scene is made for, as vorla-sim steps it, whatever the display does.
+int StepRate(const Engine& engine) {
+    const SceneInfo* scene = SceneRegistry::Find(engine.activeSceneName());
+    return scene ? scene->frameRate : std::max(1, Time::targetFrameRate());
+}
 
 std::unique_ptr<PreferencesStore> OpenPreferences(const std::string& dataDir) {
     const std::string dir = dataDir.empty() ? DefaultDataDirectory() : dataDir;
@@ -97,6 +105,7 @@ private:
     Engine& engine_;
     OpenAlAudioBackend* openal_;
     std::unique_ptr<Autopilot> bot_;
+    FixedStepLoop steps_;
     double gameOverSince_ = -1;
     bool focused_ = true;
     PauseScreen pause_;  // holds the game while the window is away and counts it back in
@@ -106,7 +115,6 @@ InputFrame DesktopSession::GatherInput(float realDelta) {
     InputFrame input = window_.Poll();
     Answer(window_.TakeCommands());
     FollowFocus();
-    DriveDemo(input);
     input = pause_.Filter(input, realDelta);
     if (openal_) openal_->SetDevicePaused(pause_.held());
     return input;
@@ -153,14 +161,22 @@ void DesktopSession::Step(float dt, const InputFrame& input) {
 
 int DesktopSession::Play() {
     using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
+    // The first frame owes one step, so the first picture shows a stepped world.
+    Clock::time_point last = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(1.0 / StepRate(engine_)));
     std::signal(SIGINT, &OnCloseSignal);
     std::signal(SIGTERM, &OnCloseSignal);
     while (!window_.closeRequested() && !Application::quitRequested() && !closeSignalled) {
         const Clock::time_point start = Clock::now();
-        const float dt = std::min(kLongestFrame, std::chrono::duration<float>(start - last).count());
+        const double dt = std::chrono::duration<double>(start - last).count();
         last = start;
-        Step(dt, GatherInput(dt));
+        // The pause counts in on real time, a long hitch counted short.
+        const InputFrame input = GatherInput(static_cast<float>(std::min(dt, kLongestPause)));
+        // The autopilot looks at the world before each step, as it does in vorla-sim.
+        steps_.Frame(dt, input, StepRate(engine_), [this](float seconds, InputFrame stepInput) {
+            DriveDemo(stepInput);
+            Step(seconds, stepInput);
+        });
         if (display_.Render(engine_)) window_.SwapBuffers();
         // Vsync paces to the display; the cap holds the scene's own rate on top of it.
         const bool still = pause_.held() && !pause_.countingIn();
@@ -207,7 +223,7 @@ std::string StartScene(const VorlaOptions& o, std::string& error) {
         if (SceneRegistry::Find(o.scene)) return o.scene;
         std::string known;
         for (const SceneInfo& s : SceneRegistry::All()) known += (known.empty() ? "" : ", ") + s.name;
-        error = "unknown scene: " + o.scene + " (scenes: " + known + ")";
+        error = "bad value for --scene: \"" + o.scene + "\" (scenes: " + known + ")";
         return "";
     }
     // The autopilot plays levels, so a demo starts in one.
@@ -221,12 +237,16 @@ int RunDesktop(const VorlaOptions& o) {
     std::string error;
     const std::string scene = StartScene(o, error);
     if (scene.empty()) {
-        std::fprintf(stderr, "vorla: %s\n%s", error.empty() ? "no scene to play" : error.c_str(),
-                     VorlaUsage());
+        std::fputs(CommandLineErrorLine("vorla", error.empty() ? "no scene to play" : error).c_str(), stderr);
         return 2;
     }
     ScopedLogSink sink(&ToStderr);
+    EngineServices services;
+    services.prefs = OpenPreferences(o.dataDir);
     WindowConfig config;
+    // A game started from the menu has no terminal to show the warning: the title bar carries it.
+    if (const auto* file = dynamic_cast<const FilePreferences*>(services.prefs.get()); file && file->inUse())
+        config.title += " \u2014 " + file->InUseNotice();
     config.width = o.width;
     config.height = o.height;
     config.exactSize = o.sizeGiven;
@@ -243,9 +263,7 @@ int RunDesktop(const VorlaOptions& o) {
     SystemLocalClock clock;
     LocalClock::SetCurrent(&clock);
     OpenAlAudioBackend* openal = nullptr;
-    EngineServices services;
     services.audio = OpenAudio(openal);
-    services.prefs = OpenPreferences(o.dataDir);
     int status = 0;
     {
         Engine engine(std::move(services));

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "app/desktop_display.h"
 #include "app/desktop_session.h"
 #include "flow/game_manager.h"
@@ -106,8 +107,7 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
     std::string error;
     const std::string scene = o.scene.empty() ? FirstLevel() : StartScene(o, error);
     if (scene.empty()) {
-        std::fprintf(stderr, "vorla: %s\n%s", error.empty() ? "no level to time" : error.c_str(),
-                     VorlaUsage());
+        std::fputs(CommandLineErrorLine("vorla", error.empty() ? "no level to time" : error).c_str(), stderr);
         return 2;
     }
     ScopedLogSink quiet([](LogLevel level, std::string_view text) {

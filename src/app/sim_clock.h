@@ -23,6 +23,9 @@ private:
     Ticks startUtc_;
 };
 
+// The local wall time a run starts at without --now: the same every run.
+inline constexpr DateTime kSimStartWall{2026, 1, 1, 12, 0, 0, 0};
+
 // "YYYY-MM-DDTHH:MM:SS" of the years 1 to 9999; nullopt when malformed or not a real date.
 std::optional<DateTime> ParseWallTime(const std::string& text);
 

@@ -2,9 +2,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/command_line.h"
+#include "app/sim_clock.h"
 #include "app/sim_options.h"
+#include "app/sim_replay.h"
 #include "app/sim_session.h"
 #include "platform/scene_registry.h"
+#include "progress/daily_path.h"
 #include "scenes/scenes.h"
 
 namespace vorla {
@@ -18,6 +22,15 @@ int ListScenes() {
     return 0;
 }
 
+// The daily path of the run's local date stands in for the scene, the seed and the mode.
+void UseDailyPath(SimOptions& o) {
+    const DateTime start = o.now.empty() ? kSimStartWall : *ParseWallTime(o.now);
+    const DailyPath path = DailyPathOn({start.year, start.month, start.day}, DailyLevels());
+    o.scene = path.level;
+    o.seed = path.seed;
+    o.mode = "normal";
+}
+
 }  // namespace
 }  // namespace vorla
 
@@ -25,7 +38,7 @@ int main(int argc, char** argv) {
     using namespace vorla;
     const SimParse parse = ParseSimOptions(argc, argv);
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "vorla-sim: %s\n%s", parse.error.c_str(), SimUsage());
+        std::fputs(CommandLineErrorLine("vorla-sim", parse.error).c_str(), stderr);
         return 2;
     }
     if (parse.options.help) {
@@ -34,5 +47,9 @@ int main(int argc, char** argv) {
     }
     RegisterScenes();
     if (parse.options.listScenes) return ListScenes();
-    return RunSimulation(parse.options);
+    SimOptions options = parse.options;
+    if (options.daily) UseDailyPath(options);
+    if (!options.replayPath.empty()) return ReplaySimulation(options);
+    if (!options.recordPath.empty()) return RecordSimulation(options);
+    return RunSimulation(options);
 }

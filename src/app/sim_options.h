@@ -29,6 +29,11 @@ struct SimOptions {
     };
     std::vector<Click> clicks;
     bool listControls = false;
+    std::string recordPath;  // write the run as a replay
+    std::string replayPath;  // play a replay again and check its score
+    bool daily = false;      // today's path: its level and seed, normal mode
+    // Stored before the scene loads: a replay's character and the values that change its run.
+    std::vector<std::pair<std::string, std::int64_t>> preset;
     bool listScenes = false;
     bool help = false;
 };

@@ -10,10 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "app/sim_clock.h"
+#include "app/sim_replay.h"
 #include "app/sim_trace.h"
 #include "app/trace_audio_backend.h"
-#include "backends/save_file/data_directory.h"
 #include "backends/save_file/file_preferences.h"
 #include "backends/system/environment_language.h"
 #include "audio/sound_manager.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/ui_world.h"
 #include "progress/coin_manager.h"
 #include "progress/score_manager.h"
+#include "ui/character_manager.h"
 
 namespace vorla {
 
@@ -122,10 +124,11 @@ private:
 EngineServices MakeSimServices(const SimOptions& o, TraceAudioBackend::Listener onPlay) {
     EngineServices services;
     services.audio = std::make_unique<TraceAudioBackend>(std::move(onPlay));
-    if (o.memoryPrefs)
+    // An autopilot run must not raise the player's best score: a file only when asked for by name.
+    if (o.dataDir.empty())
         services.prefs = std::make_unique<MemoryPreferences>();
     else
-        services.prefs = std::make_unique<FilePreferences>(o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir);
+        services.prefs = std::make_unique<FilePreferences>(o.dataDir);
     return services;
 }
 
@@ -223,10 +226,11 @@ bool PressAt(Engine& engine, const SimOptions::Click& click, InputFrame& input, 
 
 }  // namespace
 
-int RunSimulation(const SimOptions& o) {
+int RunSimulation(const SimOptions& o, SimRun* run) {
     const SceneInfo* info = SceneRegistry::Find(o.scene);
     if (!info) {
-        std::fprintf(stderr, "vorla-sim: unknown scene: %s (see --list-scenes)\n%s", o.scene.c_str(), SimUsage());
+        std::fputs(CommandLineErrorLine("vorla-sim", "bad value for --scene: \"" + o.scene + "\" (see --list-scenes)").c_str(),
+                   stderr);
         return 2;
     }
     SimTrace trace(o.tracePath);
@@ -245,7 +249,7 @@ int RunSimulation(const SimOptions& o) {
     Random::Seed(o.seed);
     SystemLanguage::SetCurrent(LanguageFromEnvironment(o.lang));
     // Runs are reproducible: the clock starts at the same local time unless told otherwise.
-    SimClock clock(o.now.empty() ? DateTime{2026, 1, 1, 12, 0, 0, 0} : *ParseWallTime(o.now));
+    SimClock clock(o.now.empty() ? kSimStartWall : *ParseWallTime(o.now));
     LocalClock::SetCurrent(&clock);
     auto onPlay = [&trace](const AudioClipPtr& clip, float volume, bool muted) {
         std::string body = "\"clip\":" + SimTrace::Quoted(SoundName(clip)) + ",\"volume\":" + SimTrace::Number(volume);
@@ -253,6 +257,8 @@ int RunSimulation(const SimOptions& o) {
         trace.Event("sound", body);
     };
     Engine engine(MakeSimServices(o, onPlay));
+    for (const auto& [key, value] : o.preset) engine.prefs().SetInt(key, static_cast<int>(value));
+    if (run) run->store = RunStore(engine.prefs());
     engine.SetObserver(&trace);
     Input::SetScreen(o.width, o.height, 160);
     GameManager::GameStateChanged.Subscribe(&Session::OnState);
@@ -312,6 +318,7 @@ int RunSimulation(const SimOptions& o) {
         }
         for (const SimOptions::Click& click : o.clicks)
             if (click.frame == f) holding = PressAt(engine, click, input, heldAt) || holding;
+        if (run && input.pointerDown) run->presses.push_back(f);
         Input::Feed(input);
         const Clock::time_point t0 = Clock::now();
         engine.Frame(step);
@@ -345,6 +352,12 @@ int RunSimulation(const SimOptions& o) {
     summary["clonesAfterFirstFrame"] = trace.clonesAfterFirstFrame();
     summary["usPerFrame"] = us;
 
+    if (run) {
+        run->frames = f;
+        run->score = summary["score"];
+        run->mode = gm ? gm->getStateLevel() : "";
+        run->character = engine.prefs().GetInt(CharacterManager::CURRENT_CHARACTER_KEY, 0);
+    }
     if (o.listControls) ListControls(engine);
     GameManager::GameStateChanged.Unsubscribe(&Session::OnState);
     ScoreManager::ScoreUpdated.Unsubscribe(&Session::OnScore);

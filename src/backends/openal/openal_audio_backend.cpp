@@ -112,6 +112,7 @@ void OpenAlAudioBackend::SetSource(AudioSourceId source, const AudioSourceSettin
 }
 
 void OpenAlAudioBackend::ReleaseSource(AudioSourceId source) {
+    if (Channel& ch = ChannelOf(source); ch.main) FadeAway(std::move(ch.main));
     channels_.erase(source);
     for (OneShot& v : oneShots_)
         if (v.owner == source) v.owner = 0;
@@ -151,6 +152,7 @@ void OpenAlAudioBackend::PlayClip(AudioSourceId source, const AudioClipPtr& clip
                                   const AudioSourceSettings& settings) {
     Channel& ch = ChannelOf(source);
     ch.settings = settings;
+    if (ch.main && ch.main->playing()) FadeAway(std::move(ch.main));
     if (!ch.main) ch.main = std::make_unique<OpenAlStream>();
     ch.main->Start(clip, settings.loop, Gain(settings, 1));
 }
@@ -164,7 +166,14 @@ void OpenAlAudioBackend::ResumeClip(AudioSourceId source) {
 }
 
 void OpenAlAudioBackend::StopClip(AudioSourceId source) {
-    if (Channel& ch = ChannelOf(source); ch.main) ch.main->Stop();
+    if (Channel& ch = ChannelOf(source); ch.main) ch.main->FadeToStop();
+}
+
+// What played before fades out on a stream of its own, owned by no source, while the new clip starts.
+void OpenAlAudioBackend::FadeAway(std::unique_ptr<OpenAlStream> stream) {
+    if (!stream->playing()) return;
+    stream->FadeToStop();
+    longOneShots_.push_back({std::move(stream), 0, 1});
 }
 
 void OpenAlAudioBackend::SetMasterMute(bool mute) { alListenerf(AL_GAIN, mute ? 0.0f : 1.0f); }

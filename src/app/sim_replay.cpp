@@ -1,0 +1,150 @@
+#include "app/sim_replay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "app/command_line.h"
+#include "app/sim_session.h"
+#include "platform/prefs.h"
+#include "platform/scene_registry.h"
+#include "scenes/characters.h"
+#include "ui/character_manager.h"
+
+namespace vorla {
+
+namespace {
+
+// The weapon in hand, its bullets and their damage carry over from run to run.
+constexpr const char* kRunStoreKeys[] = {"GS_WEAPONS", "GS_BULLETS", "GS_DAMAGE"};
+constexpr std::int64_t kLongestRunSeconds = 3600;  // vorla-sim ends a level after an hour
+
+bool IsLevel(const SceneInfo* scene) {
+    return scene && (scene->kind == SceneKind::LevelEasy || scene->kind == SceneKind::LevelNormal);
+}
+
+std::string CharacterName(int index) {
+    const auto roster = CharacterRoster();
+    if (roster.empty()) return "";
+    return roster[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(roster.size()) - 1))].name;
+}
+
+int CharacterIndex(const std::string& name) {
+    const auto roster = CharacterRoster();
+    for (std::size_t i = 0; i < roster.size(); ++i)
+        if (name == roster[i].name) return static_cast<int>(i);
+    return 0;
+}
+
+bool ReadWhole(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+Replay MakeReplay(const SimOptions& o, const SimRun& run) {
+    Replay r;
+    r.version = VORLA_VERSION;
+    r.level = o.scene;
+    r.mode = run.mode == "EASY" ? "easy" : "normal";  // as the game reads the stored mode
+    r.character = CharacterName(run.character);
+    r.width = o.width;
+    r.height = o.height;
+    r.seed = o.seed;
+    r.store = run.store;
+    r.score = run.score;
+    r.steps = run.frames;
+    r.presses = run.presses;
+    return r;
+}
+
+}  // namespace
+
+ReplayGame ThisGame() {
+    ReplayGame game;
+    game.version = VORLA_VERSION;
+    for (const SceneInfo& s : SceneRegistry::All())
+        if (IsLevel(&s)) game.levels.push_back(s.name);
+    for (const CharacterLook& c : CharacterRoster()) game.characters.push_back(c.name);
+    return game;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> RunStore(const PreferencesStore& prefs) {
+    std::vector<std::pair<std::string, std::int64_t>> store;
+    for (const char* key : kRunStoreKeys)
+        if (prefs.HasKey(key)) store.emplace_back(key, prefs.GetInt(key, 0));
+    return store;
+}
+
+SimOptions ReplayOptions(const Replay& r, const SimOptions& base) {
+    SimOptions o;
+    o.lang = base.lang;
+    o.tracePath = base.tracePath;
+    o.now = base.now;
+    o.memoryPrefs = true;  // a replay never writes the save
+    o.scene = r.level;
+    o.mode = r.mode;
+    o.width = r.width;
+    o.height = r.height;
+    o.seed = r.seed;
+    o.frames = r.steps;
+    o.taps = r.presses;
+    o.preset = r.store;
+    o.preset.emplace_back(CharacterManager::CURRENT_CHARACTER_KEY, CharacterIndex(r.character));
+    return o;
+}
+
+int RecordSimulation(const SimOptions& o) {
+    const SceneInfo* scene = SceneRegistry::Find(o.scene);
+    if (scene && !IsLevel(scene)) {
+        std::fputs(CommandLineErrorLine("vorla-sim", "bad value for --scene: \"" + o.scene +
+                                                         "\" (--record needs a level scene)")
+                       .c_str(),
+                   stderr);
+        return 2;
+    }
+    SimRun run;
+    const std::int64_t longest = kLongestRunSeconds * (scene ? scene->frameRate : 60);
+    // Room for a press every other step, reserved now: recording then costs no allocation per step.
+    run.presses.reserve(static_cast<std::size_t>(o.frames.value_or(longest) / 2 + 1));
+    const int status = RunSimulation(o, &run);
+    if (status != 0) return status;
+    if (!WriteWhole(o.recordPath, WriteReplay(MakeReplay(o, run)))) {
+        std::fprintf(stderr, "vorla-sim: cannot write the replay %s\n", o.recordPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int ReplaySimulation(const SimOptions& base) {
+    std::string text;
+    if (!ReadWhole(base.replayPath, text)) {
+        std::fprintf(stderr, "vorla-sim: cannot read the replay %s\n", base.replayPath.c_str());
+        return 2;
+    }
+    const ReplayParse parse = ParseReplay(text, ThisGame());
+    if (!parse.error.empty()) {
+        std::fprintf(stderr, "vorla-sim: %s: %s\n", base.replayPath.c_str(), parse.error.c_str());
+        return 2;
+    }
+    SimRun run;
+    const int status = RunSimulation(ReplayOptions(parse.replay, base), &run);
+    if (status != 0) return status;
+    if (run.score != parse.replay.score) {
+        std::fprintf(stderr, "vorla-sim: %s: its presses score %d, not the %lld it claims\n",
+                     base.replayPath.c_str(), run.score, static_cast<long long>(parse.replay.score));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace vorla
