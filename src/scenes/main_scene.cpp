@@ -30,6 +30,7 @@
 #include "ui/reduced_motion.h"
 #include "ui/sliding_manager.h"
 #include "ui/swipe_menu.h"
+#include "ui/turntable.h"
 #include "ui/ui_manager.h"
 
 namespace vorla {
@@ -83,6 +84,7 @@ void AddConductor(Engine& engine) {
     manager.startPlayer = &engine.CreateObject("StartPlayer");
     manager.startPlayer->transform().SetPosition(kRunnerSpot);
     SceneObject& players = engine.CreateObject("Players");
+    players.AddComponent<Turntable>();
     for (const SceneObject* model : CharacterModels(engine)) {
         SceneObject& shown = engine.Clone(*model, kRunnerSpot, Quat::Identity(), &players);
         shown.SetActive(false);
