@@ -4,6 +4,7 @@
 // the dimming reach the window's edges.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
@@ -210,6 +212,26 @@ TEST(Layout, TextStaysReadableOnTheSmallestPhone) {
                 EXPECT_GE(pixels, kSmallestText) << scene << " " << panel << " " << name;
             layout.Hide(panel);
         }
+    }
+}
+
+// The menu's title stays above the character on its stand and the start button below it, on the tall
+// phone and the 1:3 strip of a narrow window as on the rest.
+TEST(Layout, MenuTitleAndButtonsLeaveTheCharacterClear) {
+    std::vector<WindowShape> shapes(std::begin(kShapes), std::end(kShapes));
+    shapes.push_back({300, 900});
+    for (const WindowShape& shape : shapes) {
+        SCOPED_TRACE(Name(shape));
+        Layout layout(shape, "Main");
+        const SceneObject* runner = GameManager::Instance->playerObject;
+        ASSERT_NE(runner, nullptr);
+        const Camera& camera = *Camera::main();
+        const Vec3 feet = runner->transform().position();
+        const float head = camera.WorldToScreenPoint(feet + Vec3{0, 1.8f, 0}).y;
+        const float toe = camera.WorldToScreenPoint(feet).y;
+        EXPECT_GE(layout.ScreenRect("gameTitle").y, head) << "the title clears the head";
+        const UiRect start = layout.ScreenRect("tapToStart");
+        EXPECT_LE(start.y + start.height, toe) << "the start button clears the feet";
     }
 }
 

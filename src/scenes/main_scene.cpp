@@ -12,6 +12,7 @@
 #include "platform/render/render_world.h"
 #include "platform/system_language.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
@@ -95,9 +96,23 @@ void AddConductor(Engine& engine) {
 // ---- The main page --------------------------------------------------------------------------------
 
 // Pages are narrower than the distance they are sent away, so a page sent aside lies wholly off the
-// canvas (neither drawn nor taking the keyboard), and the main page is short enough to clear the top.
-constexpr Vec2 kMainPageSize{1080, 1430};
+// canvas (neither drawn nor taking the keyboard). The main page reaches from under the header to
+// kMainPageInset above the bottom, whatever the window's height: its title keeps to the top and its
+// buttons to the bottom, so on a tall window they leave the runner on its stand the room between.
+constexpr float kMainPageWidth = 1080;
+constexpr float kMainPageInset = kHeaderHeight;
 constexpr Vec2 kLevelPageSize{900, 1500};
+
+// The page's children are placed from its middle on the reference canvas; each is pinned instead to
+// the nearer of its top and bottom edges at the same place there.
+void PinToNearerEdges(SceneObject& page, float referenceHalfHeight) {
+    for (SceneObject* child : page.children()) {
+        RectTransform& rect = *child->GetComponent<RectTransform>();
+        const bool top = rect.anchoredPosition.y > 0;
+        rect.anchorMin.y = rect.anchorMax.y = top ? 1.0f : 0.0f;
+        rect.anchoredPosition.y += top ? -referenceHalfHeight : referenceHalfHeight;
+    }
+}
 
 struct Menu {
     ScreenKit& kit;
@@ -153,7 +168,10 @@ void AddMenuButtons(Menu& m, SceneObject& page) {
 }
 
 SceneObject& AddMainPage(Menu& m) {
-    SceneObject& page = m.kit.Node(m.canvas, "mainMenu", {0, 0}, kMainPageSize);
+    SceneObject& page = m.kit.Node(m.canvas, "mainMenu", {0, 0}, {kMainPageWidth, -2 * kMainPageInset});
+    RectTransform& rect = *page.GetComponent<RectTransform>();
+    rect.anchorMin.y = 0;
+    rect.anchorMax.y = 1;
     m.kit.Text(page, "gameTitle", {0, 610}, {1000, 200}, 150, "VORLA");
     m.ui.tapToStart = &m.kit
                            .TextButton(page, "tapToStart", {0, -215}, {700, 140}, palette::kGo,
@@ -166,6 +184,7 @@ SceneObject& AddMainPage(Menu& m) {
     m.modes.EasySelect->SetActive(false);  // normal mode until the stored choice says otherwise
     BuildDailyRewardButton(m.kit, page, {0, -505}, m.ui);
     AddMenuButtons(m, page);
+    PinToNearerEdges(page, m.canvas.GetComponent<Canvas>()->referenceResolution.y / 2 - kMainPageInset);
     return page;
 }
 

@@ -22,7 +22,7 @@ public:
 
     static constexpr float kSlideSeconds = 0.25f;
     // Far enough that a page sent away lies wholly off the widest and the tallest windows.
-    static constexpr Vec2 kMainAway{0, 3000};  // the main page leaves upward
+    static constexpr Vec2 kMainAway{0, 4000};  // the main page, as tall as the window, leaves upward
     static constexpr Vec2 kAhead{-3000, 0};    // a level page the player went past
     static constexpr Vec2 kBehind{3000, 0};    // a level page the player came back from
 
