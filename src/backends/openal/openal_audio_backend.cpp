@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -191,10 +190,10 @@ void OpenAlAudioBackend::Update(double /*gameTime*/) {
 void OpenAlAudioBackend::SetDevicePaused(bool paused) {
     if (paused == devicePaused_) return;
     if (!alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) return;
-    const auto pause =
-        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
-    const auto resume =
-        reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+    // ALC_SOFT_pause_device's two calls, declared here: the browser's OpenAL has no alext.h.
+    using DeviceCall = void (*)(ALCdevice*);
+    const auto pause = reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+    const auto resume = reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
     if (!pause || !resume) return;
     (paused ? pause : resume)(device_);
     devicePaused_ = paused;
