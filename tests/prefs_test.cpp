@@ -122,6 +122,33 @@ TEST(MemoryPreferences, RevisionGrowsOnlyWhenAValueChanges) {
     EXPECT_GT(prefs.revision(), after);
 }
 
+// New keys take entries made when the store opened; past those, and for names longer than they hold,
+// the store goes on as a plain map.
+TEST(MemoryPreferences, KeepsEveryKeyBeyondTheEntriesMadeAtOpening) {
+    MemoryPreferences prefs({{"HIGHSCORE", 3}});
+    PrefValues expected = {{"HIGHSCORE", 3}};
+    for (int i = 0; i < 150; ++i) {
+        const std::string key =
+            "KEY_" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 70), 'k');
+        if (i % 3 == 0) {
+            prefs.SetInt(key, i);
+            expected[key] = i;
+        } else {
+            prefs.SetString(key, std::string(static_cast<std::size_t>(i), 'v'));
+            expected[key] = std::string(static_cast<std::size_t>(i), 'v');
+        }
+        if (i % 5 == 0) {
+            prefs.DeleteKey(key);
+            expected.erase(key);
+        }
+    }
+    // Entries given back by deletes are reused whole, with nothing of the value they held.
+    prefs.SetString("REUSED", "x");
+    expected["REUSED"] = std::string("x");
+    EXPECT_EQ(prefs.values(), expected);
+    EXPECT_EQ(prefs.GetInt("HIGHSCORE", 0), 3);
+}
+
 TEST(Prefs, ReachesTheRunningEnginesStore) {
     Engine engine;
     Prefs::SetInt("VORLA_COINS", 40);
