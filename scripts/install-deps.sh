@@ -8,7 +8,8 @@
 #   --libs      GoogleTest, Google Benchmark, nlohmann-json, Bullet
 #   --desktop   window, GL, audio, stb and the font of the desktop game
 #   --test      a virtual display and the tools the desktop and packaging tests use (and cpack -G DEB)
-#   --web       Debian's emscripten and Node.js, for the browser core check
+#   --web       Debian's emscripten, Node.js and npm, fonttools and Chromium, for the browser game and its
+#               test; then playwright-core from npm (package.json, package-lock.json) into node_modules/
 #   --dev       clang-format, for contributors
 #   --fuzz      clang and libFuzzer, for the fuzz preset (scripts/fuzz.sh)
 #   --all       every group above
@@ -21,7 +22,7 @@ readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git ca-certificates)
 readonly LIBS_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev libbullet-dev)
 readonly DESKTOP_PACKAGES=(libglfw3-dev libopenal-dev libopenal1 libgl-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core)
 readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream tzdata dpkg-dev file)
-readonly WEB_PACKAGES=(emscripten nodejs)
+readonly WEB_PACKAGES=(emscripten nodejs fonttools python3 chromium)
 readonly DEV_PACKAGES=(clang-format)
 readonly FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
@@ -53,6 +54,9 @@ for g in "${groups[@]}"; do
         fuzz) wanted+=("${FUZZ_PACKAGES[@]}") ;;
     esac
 done
+# Debian's nodejs brings npm with it here, and Debian's npm package would conflict with it: ask for the
+# package only when there is no npm command.
+if [[ " ${groups[*]} " == *" web "* ]] && ! command -v npm >/dev/null; then wanted+=(npm); fi
 # One of each, in the order first asked for.
 mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | awk '!seen[$0]++')
 
@@ -70,7 +74,32 @@ for p in "${wanted[@]}"; do
     is_installed "$p" || missing+=("$p")
 done
 
+# The browser test's one npm package, pinned by the lockfile; it drives the system's Chromium, so no
+# browser is downloaded.
+install_npm_packages() {
+    [[ " ${groups[*]} " == *" web "* ]] || return 0
+    local root
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    [ -d "$root/node_modules/playwright-core" ] && return 0
+    if [ "$mode" = check ]; then
+        echo "install-deps: missing: npm package playwright-core (npm ci)"
+        return 1
+    fi
+    echo "install-deps: installing npm packages (npm ci)"
+    local log
+    log=$(mktemp)
+    if ! (cd "$root" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) >"$log" 2>&1; then
+        tail -5 "$log" >&2
+        rm -f "$log"
+        echo "install-deps: npm ci could not fetch playwright-core from the npm registry (network or TLS" \
+            "certificates?); the browser test needs it" >&2
+        return 1
+    fi
+    rm -f "$log"
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+    install_npm_packages
     echo "install-deps: all ${#wanted[@]} packages present (${groups[*]})"
     exit 0
 fi
@@ -109,4 +138,5 @@ if [ ${#still[@]} -gt 0 ]; then
     echo "install-deps: still missing after apt-get: ${still[*]}" >&2
     exit 1
 fi
+install_npm_packages
 echo "install-deps: done"

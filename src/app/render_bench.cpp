@@ -36,7 +36,16 @@ constexpr int kMostWarmUpFrames = 600;  // the countdown takes 150 at 30 frames 
 struct PassResult {
     double seconds = 0;
     int mostDrawCalls = 0;
-    std::vector<double> frameMs, floorMs;  // each timed frame, and the floor drawn right after it
+    std::vector<double> frameMs;  // each timed frame, for the median
+    std::vector<double> floorMs;  // the floor of each timed frame, drawn right after it
+
+    double MedianMs() const {
+        if (frameMs.empty()) return 0;
+        std::vector<double> sorted = frameMs;
+        const auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+        std::nth_element(sorted.begin(), mid, sorted.end());
+        return *mid;
+    }
 };
 
 // Where a run plays: sound through OpenAL (its null device when there is no sound card) and the save in
@@ -136,14 +145,16 @@ public:
 
     PassResult TimeGame() {
         PassResult r;
+        r.frameMs.reserve(kTimedFrames);
         for (int f = 0; f < kTimedFrames; ++f) {
             FinishGl();
             const Clock::time_point t0 = Clock::now();
             Step(true);
             display_.window->SwapBuffers();
             FinishGl();
-            r.frameMs.push_back(MsSince(t0));
-            r.seconds += r.frameMs.back() / 1000.0;
+            const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+            r.seconds += seconds;
+            r.frameMs.push_back(seconds * 1000);
             r.mostDrawCalls = std::max(r.mostDrawCalls, display_.renderer->stats().drawCalls);
             r.floorMs.push_back(TimeFloorFrame());
         }
@@ -233,10 +244,10 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
                      fb.width, fb.height, kWidth, kHeight);
     const Hitches hitches = CountHitches(game.frameMs);
     std::printf(
-        "{\"fps\": %.1f, \"floorFps\": %.1f, \"drawCalls\": %d, \"firstFrameMs\": %.1f, "
-        "\"p99FrameMs\": %.2f, \"hitches\": %d, \"floorHitches\": %d}\n",
+        "{\"fps\": %.1f, \"floorFps\": %.1f, \"drawCalls\": %d, \"firstFrameMs\": %.1f, \"medianMs\": "
+        "%.2f, \"p99FrameMs\": %.2f, \"hitches\": %d, \"floorHitches\": %d}\n",
         kTimedFrames / game.seconds, kTimedFrames / floor.seconds, game.mostDrawCalls, firstFrameMs,
-        hitches.p99Ms, hitches.count, CountHitches(game.floorMs).count);
+        game.MedianMs(), hitches.p99Ms, hitches.count, CountHitches(game.floorMs).count);
     return 0;
 }
 

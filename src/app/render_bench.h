@@ -6,11 +6,12 @@
 // each of its frames is drawn as the renderer's floor: the geometry in view merged into one static mesh
 // (merged untimed) and drawn with one trivial lit shader, no interface. Both runs play sound through
 // OpenAL (ALSOFT_DRIVERS=null gives its null device) and save to --data-dir, or to a directory of their
-// own. Prints {"fps": f, "floorFps": g, "drawCalls": n, "firstFrameMs": t, "p99FrameMs": p, "hitches": h,
-// "floorHitches": k}, where drawCalls is the most of any timed frame and firstFrameMs runs from launch to
-// the first frame on screen. Hitches are timed frames past the first 60 that took over twice the median;
-// floorHitches counts the same for the floor of each of those frames, drawn and timed right after it:
-// the machine's own noise at the same moments.
+// own. Prints {"fps": f, "floorFps": g, "drawCalls": n, "firstFrameMs": t, "medianMs": m, "p99FrameMs": p,
+// "hitches": h, "floorHitches": k}, where drawCalls is the most of any timed frame, firstFrameMs runs from
+// launch to the first frame on screen and medianMs is the median of the game's timed frames. Hitches are
+// timed frames past the first 60 that took over twice the median; floorHitches counts the same for the
+// floor of each of those frames, drawn and timed right after it: the machine's own noise at the same
+// moments.
 #pragma once
 
 #include <chrono>

@@ -24,6 +24,14 @@ struct ParsedPrefs {
 ParsedPrefs ParsePrefsText(std::string_view text);
 std::string PrefsText(const PrefValues& values);
 
+// One value's text by the same rules, for a store that keeps each key on its own ("42", "\"NORMAL\"").
+struct ParsedPrefValue {
+    PrefValue value;
+    std::string fault;  // empty when the text is one good value
+};
+ParsedPrefValue ParsePrefValueText(std::string_view text);
+std::string PrefValueText(const PrefValue& value);
+
 // Tells whether setting one more value keeps the text within kMaxPrefsTextBytes. It keeps an upper bound
 // of the text's size and serializes only when that bound comes near the limit, so the common small
 // change costs nothing.
