@@ -175,16 +175,9 @@ public:
 
     PassResult TimeFloor() {
         PassResult r;
-        const ScreenSize fb = display_.window->framebufferSize();
         for (int f = 0; f < kTimedFrames; ++f) {
             Step(false);
-            display_.renderer->PrepareFloor(*engine_);
-            FinishGl();
-            const Clock::time_point t0 = Clock::now();
-            display_.renderer->RenderFloor(*engine_, fb.width, fb.height);
-            display_.window->SwapBuffers();
-            FinishGl();
-            r.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            r.seconds += TimeFloorFrame() / 1000.0;
             r.mostDrawCalls = std::max(r.mostDrawCalls, display_.renderer->stats().drawCalls);
         }
         return r;
