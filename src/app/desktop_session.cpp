@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/desktop_display.h"
 #include "app/png_file.h"
+#include "audio/sound_bank.h"
 #include "audio/sound_manager.h"
 #include "backends/openal/openal_audio_backend.h"
 #include "backends/save_file/data_directory.h"
@@ -91,6 +92,7 @@ private:
     void FollowFocus();
     void DriveDemo(InputFrame& input);
     void Step(float dt, const InputFrame& input);
+    void PrepareEffects();
 
     const VorlaOptions& o_;
     DesktopDisplay& display_;
@@ -102,6 +104,7 @@ private:
     double gameOverSince_ = -1;
     bool paused_ = false;    // by a lost focus
     float resumeScale_ = 1;  // the time scale from before the pause
+    bool effectsPrepared_ = false;
 };
 
 InputFrame DesktopSession::GatherInput() {
@@ -131,6 +134,14 @@ void DesktopSession::FollowFocus() {
         Time::SetTimeScale(resumeScale_);
     }
     if (openal_) openal_->SetDevicePaused(paused_);
+}
+
+// Once the first picture is up, the audio thread renders every effect, so that no first play waits for
+// one; before it, the launch has the cores to itself.
+void DesktopSession::PrepareEffects() {
+    effectsPrepared_ = true;
+    if (!openal_) return;
+    for (const AudioClipPtr& clip : SoundBank::Get().Effects()) openal_->Prepare(clip);
 }
 
 void DesktopSession::DriveDemo(InputFrame& input) {
@@ -172,6 +183,7 @@ int DesktopSession::Play() {
             Step(seconds, input);
         });
         if (display_.Render(engine_)) window_.SwapBuffers();
+        if (!effectsPrepared_) PrepareEffects();
         // Vsync paces to the display; the cap holds the scene's own rate on top of it.
         const int fps = paused_ ? kPausedFrameRate : std::max(1, Time::targetFrameRate());
         std::this_thread::sleep_until(
