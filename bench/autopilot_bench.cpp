@@ -4,7 +4,7 @@
 // the runs, the autopilot's cost per decision (mean, 99th percentile and worst, in microseconds) and
 // its heap allocations per decision once the first second of play is over; then a last line with the
 // worst of those figures over the levels.
-//   autopilot_bench [frames] [seeds]
+//   autopilot_bench [FRAMES [SEEDS]]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +16,7 @@
 
 #include "alloc_counter.h"
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "flow/game_manager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -114,8 +115,18 @@ Figures Summarise(std::vector<int> scores, std::vector<double>& us, const Cost& 
 
 int main(int argc, char** argv) {
     using namespace vorla;
-    const int maxFrames = argc > 1 ? std::atoi(argv[1]) : 30000;
-    const int seeds = argc > 2 ? std::atoi(argv[2]) : 20;
+    std::int64_t maxFrames = 30000, seeds = 20;
+    bool help = false;
+    const std::string error = ParsePositionalNumbers(
+        argc, argv, {{"FRAMES", 1, 100'000'000, maxFrames}, {"SEEDS", 1, 100'000, seeds}}, help);
+    if (!error.empty()) {
+        std::fputs(CommandLineErrorLine("autopilot_bench", error).c_str(), stderr);
+        return 2;
+    }
+    if (help) {
+        std::puts("usage: autopilot_bench [FRAMES [SEEDS]]  (defaults: 30000 frames, 20 seeds)");
+        return 0;
+    }
     ScopedLogSink quiet([](LogLevel, std::string_view) {});
     RegisterScenes();
     Figures worst;
@@ -127,7 +138,8 @@ int main(int argc, char** argv) {
         std::map<std::string, int> deaths;
         Cost cost;
         for (int seed = 1; seed <= seeds; ++seed) {
-            const Run run = RunLevel(s.name, easy, static_cast<std::uint64_t>(seed), maxFrames, cost);
+            const Run run =
+                RunLevel(s.name, easy, static_cast<std::uint64_t>(seed), static_cast<int>(maxFrames), cost);
             scores.push_back(run.score);
             if (!run.death.empty()) ++deaths[run.death];
         }
@@ -139,8 +151,8 @@ int main(int argc, char** argv) {
             "{\"scene\": \"%s\", \"mode\": \"%s\", \"runs\": %d, \"frames\": %d, \"mean\": %.2f, "
             "\"median\": %.1f, \"min\": %d, \"deaths\": {%s}, \"us_per_decision\": %.2f, "
             "\"p99_us\": %.2f, \"max_us\": %.2f, \"allocs_per_decision\": %.4f}\n",
-            s.name.c_str(), easy ? "easy" : "normal", seeds, maxFrames, f.mean, f.median, f.min, ends.c_str(),
-            f.usMean, f.usP99, f.usMax, f.allocs);
+            s.name.c_str(), easy ? "easy" : "normal", static_cast<int>(seeds), static_cast<int>(maxFrames),
+            f.mean, f.median, f.min, ends.c_str(), f.usMean, f.usP99, f.usMax, f.allocs);
         std::fflush(stdout);
         if (first) {
             worst = f;

@@ -18,12 +18,9 @@ BENCHMARK(BM_BuildSoundBank)->Unit(benchmark::kMillisecond);
 
 // Every effect rendered whole once: what their first plays cost between them.
 void BM_RenderEveryEffect(benchmark::State& state) {
-    const std::vector<EffectRecipe> recipes = {
-        BackgroundPad(),       ButtonEffect(),      JumpEffect(),     DoubleJumpEffect(),  CoinEffect(),
-        GameOverEffect(),      TickEffect(),        RewardedEffect(), UnlockEffect(),      GunReloadEffect(),
-        ShotgunReloadEffect(), RifleReloadEffect(), GunShotEffect(),  ShotgunShotEffect(), RifleShotEffect()};
+    const std::vector<NamedEffect> effects = EveryEffect();
     for (auto _ : state)
-        for (const EffectRecipe& recipe : recipes) benchmark::DoNotOptimize(RenderEffect(recipe));
+        for (const NamedEffect& effect : effects) benchmark::DoNotOptimize(RenderEffect(effect.recipe));
 }
 BENCHMARK(BM_RenderEveryEffect)->Unit(benchmark::kMillisecond);
 

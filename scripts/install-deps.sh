@@ -8,8 +8,10 @@
 #   --libs      GoogleTest, Google Benchmark, nlohmann-json, Bullet
 #   --desktop   window, GL, audio, stb and the font of the desktop game
 #   --test      a virtual display and the tools the desktop and packaging tests use (and cpack -G DEB)
-#   --web       Debian's emscripten and Node.js, for the browser core check
+#   --web       Debian's emscripten, Node.js and npm, fonttools and Chromium, for the browser game and its
+#               test; then playwright-core from npm (package.json, package-lock.json) into node_modules/
 #   --dev       clang-format, for contributors
+#   --fuzz      clang and libFuzzer, for the fuzz preset (scripts/fuzz.sh)
 #   --all       every group above
 #   --check     only report what is missing (exit 1 if anything is)
 #   --list      print the packages of the chosen groups and exit
@@ -20,8 +22,9 @@ readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git ca-certificates)
 readonly LIBS_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev libbullet-dev)
 readonly DESKTOP_PACKAGES=(libglfw3-dev libopenal-dev libopenal1 libgl-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core)
 readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream tzdata dpkg-dev file)
-readonly WEB_PACKAGES=(emscripten nodejs)
+readonly WEB_PACKAGES=(emscripten nodejs fonttools python3 chromium)
 readonly DEV_PACKAGES=(clang-format)
+readonly FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 usage() { sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; }
 
@@ -29,8 +32,8 @@ groups=()
 mode=install
 for arg in "$@"; do
     case "$arg" in
-        --build | --libs | --desktop | --test | --web | --dev) groups+=("${arg#--}") ;;
-        --all) groups+=(build libs desktop test web dev) ;;
+        --build | --libs | --desktop | --test | --web | --dev | --fuzz) groups+=("${arg#--}") ;;
+        --all) groups+=(build libs desktop test web dev fuzz) ;;
         --check) mode=check ;;
         --list) mode=list ;;
         -h | --help) usage && exit 0 ;;
@@ -48,8 +51,12 @@ for g in "${groups[@]}"; do
         test) wanted+=("${TEST_PACKAGES[@]}") ;;
         web) wanted+=("${WEB_PACKAGES[@]}") ;;
         dev) wanted+=("${DEV_PACKAGES[@]}") ;;
+        fuzz) wanted+=("${FUZZ_PACKAGES[@]}") ;;
     esac
 done
+# Debian's nodejs brings npm with it here, and Debian's npm package would conflict with it: ask for the
+# package only when there is no npm command.
+if [[ " ${groups[*]} " == *" web "* ]] && ! command -v npm >/dev/null; then wanted+=(npm); fi
 # One of each, in the order first asked for.
 mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | awk '!seen[$0]++')
 
@@ -67,7 +74,23 @@ for p in "${wanted[@]}"; do
     is_installed "$p" || missing+=("$p")
 done
 
+# The browser test's one npm package, pinned by the lockfile; it drives the system's Chromium, so no
+# browser is downloaded.
+install_npm_packages() {
+    [[ " ${groups[*]} " == *" web "* ]] || return 0
+    local root
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    [ -d "$root/node_modules/playwright-core" ] && return 0
+    if [ "$mode" = check ]; then
+        echo "install-deps: missing: npm package playwright-core (npm ci)"
+        return 1
+    fi
+    echo "install-deps: installing npm packages (npm ci)"
+    (cd "$root" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+    install_npm_packages
     echo "install-deps: all ${#wanted[@]} packages present (${groups[*]})"
     exit 0
 fi
@@ -106,4 +129,5 @@ if [ ${#still[@]} -gt 0 ]; then
     echo "install-deps: still missing after apt-get: ${still[*]}" >&2
     exit 1
 fi
+install_npm_packages
 echo "install-deps: done"

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/gain_ramp.h"
 #include "platform/audio/recording_audio_backend.h"
 #include "platform/engine.h"
 #include "platform/time.h"
@@ -201,6 +202,27 @@ TEST(AudioClip, RendersInAnyPiecesAndSilenceAfterTheEnd) {
     }
     EXPECT_TRUE(ramp->isGenerated());
     EXPECT_FALSE(pcm->isGenerated());
+}
+
+// The music's fade: 100 ms at 1000 frames a second is 100 frames from full to silence; a pause undone
+// half way turns round where it stands, with no step.
+TEST(GainRamp, FadesInAFixedTimeAndTurnsRoundWhereItStands) {
+    GainRamp ramp(1000);
+    std::vector<float> ones(60, 1.0f);
+    ramp.FadeOut();
+    EXPECT_EQ(ramp.Apply(ones, 1), 60) << "still sounding";
+    EXPECT_NEAR(ones.back(), 0.4f, 1e-4f);
+    ramp.FadeIn();
+    std::vector<float> more(20, 1.0f);
+    ramp.Apply(more, 1);
+    EXPECT_NEAR(more.front() - ones.back(), 0.01f, 1e-4f) << "one step of the ramp, up";
+    ramp.FadeOut();
+    std::vector<float> stereo(2 * 200, 1.0f);
+    const std::int64_t sounding = ramp.Apply(stereo, 2);
+    EXPECT_EQ(sounding, 60) << "from 0.6 down in 60 frames";
+    EXPECT_TRUE(ramp.silent());
+    EXPECT_EQ(stereo[2 * 59], 0.0f);
+    EXPECT_EQ(stereo.back(), 0.0f);
 }
 
 }  // namespace

@@ -381,6 +381,48 @@ TEST(DailyRewardClaim, FreshInstallIsDueAndTheClaimMovesItOneIntervalInOneFlush)
     EXPECT_EQ(DateTimeFromTicks(daily.NextRewardTime().wall), At(2026, 5, 4, 16));
 }
 
+TEST(DailyRewardClaim, AtTheEndOfTheCalendarTheLastClaimIsNeverDueAgain) {
+    struct Case {
+        DateTime now;
+        int offsetSeconds;
+        Ticks runOn = 0;  // the clock runs on past the calendar before the first claim
+    };
+    const Case cases[] = {
+        {At(9999, 12, 31, 20), 0},
+        {At(9999, 12, 31, 20), 14 * 3600},
+        {At(9999, 12, 31, 20), -12 * 3600},
+        {At(9999, 12, 31, 18), 0},  // exactly one interval before the end
+        {At(9999, 12, 31, 23, 59, 59, kTicksPerSecond - 1), 3600},
+        {At(9999, 12, 31, 23, 59, 59), 0, 5 * kTicksPerSecond},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.now.hour << ":" << c.now.minute << " offset " << c.offsetSeconds);
+        Random::Seed(5);
+        SimulatedClock clock(c.now, c.offsetSeconds);
+        clock.Advance(c.runOn);
+        UseClock use(clock);
+        Disk disk;
+        {
+            RewardWorld world(disk);
+            EXPECT_GT(world.daily().ClaimReward(), 0);
+            const LocalTime due = world.daily().NextRewardTime();
+            EXPECT_EQ(due.wall, kMaxTicks) << "9999-12-31 23:59:59.9999999 local";
+            EXPECT_FALSE(world.daily().CanRewardNow());
+        }
+        for (const Ticks later : {Ticks{0}, 3 * kHour, 30 * kHour}) {
+            clock.Advance(later);
+            RewardWorld restarted(disk);
+            DailyRewardController& daily = restarted.daily();
+            EXPECT_FALSE(daily.CanRewardNow()) << later / kHour << " hours later";
+            EXPECT_EQ(daily.ClaimReward(), 0);
+            const Ticks left = daily.TimeUntilReward();
+            EXPECT_GE(left, 0);
+            EXPECT_LT(left, 24 * kHour) << "the countdown's hours stay 0 to 23";
+        }
+    }
+}
+
 // ---- The reward screen ------------------------------------------------------------------------------
 
 struct Seen {

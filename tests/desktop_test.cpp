@@ -2,6 +2,8 @@
 // OpenAL's null driver for a sound device. Screenshots are read back and checked for what must show.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,7 +206,7 @@ TEST_F(DesktopTest, LevelScreenshotShowsThePathUnderTheRunner) {
     EXPECT_GT(matching * 4, total * 3) << "the pixels at " << cx << "," << cy << " are not the path's colour";
 }
 
-TEST_F(DesktopTest, BadFlagsNameTheFlagAndShowTheUsage) {
+TEST_F(DesktopTest, BadFlagsAreOneLineNamingTheFlagWithAHintToHelp) {
     struct Case {
         const char* args;
         const char* named;
@@ -216,6 +218,7 @@ TEST_F(DesktopTest, BadFlagsNameTheFlagAndShowTheUsage) {
         {"--frames x", "--frames"},
         {"--screenshot a.png", "--frames"},
         {"--scene Nowhere", "Nowhere"},
+        {"--demo=0", "--demo"},
         {"--replay", "--replay"},
         {"--replay run.replay --scene Canyon", "--scene"},
         {"--replay run.replay --frames 10", "--frames"},
@@ -224,10 +227,27 @@ TEST_F(DesktopTest, BadFlagsNameTheFlagAndShowTheUsage) {
     for (const Case& c : cases) {
         const Outcome run = Vorla(c.args, /*display=*/false);
         EXPECT_EQ(run.status, 2) << c.args;
-        const std::string first = run.err.substr(0, run.err.find('\n'));
-        EXPECT_NE(first.find(c.named), std::string::npos) << c.args << ": " << first;
-        EXPECT_NE(run.err.find("usage: vorla"), std::string::npos) << c.args;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << c.args << ": " << run.err;
+        EXPECT_NE(run.err.find("; run vorla --help"), std::string::npos) << run.err;
     }
+}
+
+// Another copy holds the data directory: this one plays, says so, and leaves the save alone.
+TEST_F(DesktopTest, ASecondCopyOnTheDataDirectoryPlaysWithoutSaving) {
+    REQUIRE_XVFB();
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    const int lock = ::open((data / "prefs.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const Outcome run = Vorla("--frames 30");
+    ::close(lock);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(data.string() + " is in use by another Vorla; this copy will not save progress"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(data / "prefs.json"));
 }
 
 TEST_F(DesktopTest, NoDisplayIsOneClearLineAndStatusOne) {

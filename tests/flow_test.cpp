@@ -54,13 +54,13 @@ TEST(Countdown, ShowsTheDigitsAndStartsTheGame) {
         float waitTime;
         std::vector<Shown> digits;
         float start;
-        std::vector<float> clicks;
+        std::vector<float> ticks;  // the countdown sound; the click comes at 0 and "go" at the start
     };
     const Case cases[] = {
-        {4, {{2, "digit3"}, {3, "digit2"}, {4, "digit1"}}, 5, {0, 2, 3, 4, 5}},
-        {5, {{3, "digit3"}, {4, "digit2"}, {5, "digit1"}}, 6, {0, 3, 4, 5, 6}},
+        {4, {{2, "digit3"}, {3, "digit2"}, {4, "digit1"}}, 5, {2, 3, 4}},
+        {5, {{3, "digit3"}, {4, "digit2"}, {5, "digit1"}}, 6, {3, 4, 5}},
         // Never a whole number: no digit, and the game starts at the tick that passes 0.
-        {3.5f, {}, 5, {0, 5}},
+        {3.5f, {}, 5, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.waitTime);
@@ -80,7 +80,9 @@ TEST(Countdown, ShowsTheDigitsAndStartsTheGame) {
             if (loadingHidden < 0 && !level.Find("Loading").activeSelf()) loadingHidden = Time::time();
             if (boxHidden < 0 && !level.Find("BoxNumber").activeSelf()) boxHidden = Time::time();
         }
-        ExpectTimes(PlayTimes(level.audio(), "click"), c.clicks, "clicks");
+        ExpectTimes(PlayTimes(level.audio(), "click"), {0}, "clicks");
+        ExpectTimes(PlayTimes(level.audio(), "countdown"), c.ticks, "ticks");
+        ExpectTimes(PlayTimes(level.audio(), "countdownGo"), {c.start}, "go");
         ASSERT_EQ(digits.size(), c.digits.size());
         for (std::size_t i = 0; i < digits.size(); ++i) {
             EXPECT_EQ(digits[i].sprite, c.digits[i].sprite);

@@ -306,6 +306,19 @@ TEST_F(TextLayoutTest, BreaksLinesBeforeTheWordThatOverflows) {
     EXPECT_GE(baselines.size(), 4u) << "wrapped at words and at the line break";
 }
 
+// What was baked at load lays out later without touching the atlas; anything else still bakes.
+TEST_F(TextLayoutTest, TextBakedAtLoadNeedsNoBakingLater) {
+    atlas->BakeText("0123456789:ñ");
+    int first = 0, end = 0;
+    ASSERT_TRUE(atlas->TakeDirtyRows(first, end));
+    std::vector<GlyphQuad> quads;
+    for (const FontFace face : {FontFace::Regular, FontFace::Bold})
+        layout.Layout(*atlas, "12:30 ñ 987", {{0, 0, 400, 100}, 20, TextAlign::Center, face}, quads);
+    EXPECT_FALSE(atlas->TakeDirtyRows(first, end));
+    Lay("Q", TextAlign::Center);
+    EXPECT_TRUE(atlas->TakeDirtyRows(first, end));
+}
+
 TEST(Utf8, DecodesAccentsAndReplacesWhatIsMalformed) {
     struct Case {
         std::string text;

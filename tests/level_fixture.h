@@ -207,6 +207,9 @@ private:
         SoundManager& sound = object.AddComponent<SoundManager>();
         const auto clip = [](const char* name) { return AudioClip::FromGenerator(name, 0.1f, 22050, 1, {}); };
         sound.button.clip = clip("click");
+        sound.countdown.clip = clip("countdown");
+        sound.countdownGo.clip = clip("countdownGo");
+        sound.turn.clip = clip("turn");
         sound.gameOver.clip = clip("gameOver");
         sound.background.clip = clip("background");
         sound.musicGame = {{clip("track0"), 0, "musicGame[0]"}, {clip("track1"), 0, "musicGame[1]"}};

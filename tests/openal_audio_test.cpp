@@ -2,6 +2,7 @@
 // a file, in real time, and the tests read it back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -150,6 +151,64 @@ TEST_F(OpenAlAudioTest, OneShotsPlayAtTheirVolumeAndMasterMuteSilences) {
     for (std::size_t i = kRate * 3 / 10; i < heard.size(); ++i) muted = std::max(muted, std::fabs(heard[i]));
     EXPECT_NEAR(loud, 0.8f * 0.5f * 0.5f, 0.05f);  // the clip × the source's volume × the play's scale
     EXPECT_LT(muted, 1e-3f);
+}
+
+// A held level stands for the music: cutting it anywhere is a step of its whole height, so only a fade
+// passes. The one-shot is a slow sine, smooth enough to go unnoticed by the step check.
+TEST_F(OpenAlAudioTest, PausedAndStoppedMusicFadesWhileOneShotsPlayOn) {
+    const AudioClipPtr level = AudioClip::FromGenerator(
+        "level", 0.25f, kRate, 2,
+        [](std::int64_t, std::span<float> out) { std::fill(out.begin(), out.end(), 0.5f); });
+    const AudioClipPtr blip = LoopingTone(kRate * 6 / 10, 3, 0.3f);
+    {
+        std::string error;
+        auto backend = OpenAlAudioBackend::Create(error);
+        ASSERT_TRUE(backend) << error;
+        AudioSourceSettings settings;
+        settings.loop = true;
+        backend->SetSource(1, settings);
+        backend->PlayClip(1, level, settings);
+        PlayFor(*backend, 0.5);
+        backend->PauseClip(1);
+        PlayFor(*backend, 0.6);
+        backend->ResumeClip(1);
+        PlayFor(*backend, 0.5);
+        backend->StopClip(1);
+        backend->PlayOneShot(1, blip, 1.0f);
+        PlayFor(*backend, 0.9);
+    }
+    const std::vector<float> heard = Heard();
+    ASSERT_GT(heard.size(), static_cast<std::size_t>(2 * kRate));
+    float steepest = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < heard.size(); ++i) {
+        if (std::fabs(heard[i] - heard[i - 1]) > steepest) {
+            steepest = std::fabs(heard[i] - heard[i - 1]);
+            at = i;
+        }
+    }
+    EXPECT_LT(steepest, 0.01f) << "a click at sample " << at;
+
+    // The pause is silence, reached by a fade of 50 to 150 ms.
+    std::size_t silent = 0;
+    while (silent < heard.size() && std::fabs(heard[silent]) > 1e-4f) ++silent;
+    ASSERT_LT(silent, heard.size()) << "the pause never went silent";
+    std::size_t full = silent;
+    while (full > 0 && heard[full] < 0.499f) --full;
+    const double fade = static_cast<double>(silent - full) / kRate;
+    EXPECT_GE(fade, 0.05);
+    EXPECT_LE(fade, 0.15);
+    std::size_t resumed = silent;
+    while (resumed < heard.size() && heard[resumed] < 0.499f) ++resumed;
+    EXPECT_GT(static_cast<double>(resumed - silent) / kRate, 0.2) << "the pause held";
+    EXPECT_LT(resumed, heard.size()) << "the music came back at its level";
+
+    // The one-shot started with the stop and plays on at its own level once the music has faded.
+    std::size_t end = heard.size();
+    while (end > 0 && std::fabs(heard[end - 1]) < 0.01f) --end;
+    float tail = 0;
+    for (std::size_t i = end - kRate / 4; i < end; ++i) tail = std::max(tail, std::fabs(heard[i]));
+    EXPECT_NEAR(tail, 0.3f, 0.02f);
 }
 
 TEST(OpenAlAudioNoDevice, CreateFailsWithOneLine) {

@@ -367,6 +367,7 @@ TEST(Runner, TurnsByTapOnEachTurnBlock) {
     RunnerLevel level(options);
     PlayerController& r = level.runner();
     auto& turnMarker = *level.block(4).GetComponent<LastGroundController>();
+    SoundManager::Instance->turn.clip = AudioClip::FromGenerator("turn", 0.2f, 22050, 1, {});
 
     struct Turn {
         std::size_t block;
@@ -388,6 +389,8 @@ TEST(Runner, TurnsByTapOnEachTurnBlock) {
         EXPECT_EQ(r.movingDirection, t.direction) << "turn " << i;
         EXPECT_FALSE(r.touchDisable);
         EXPECT_EQ(level.score(), i + 1) << "one point per turn";
+        const std::vector<std::string> sounds = level.Sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "turn"), i + 1) << "a swish per turn";
         EXPECT_NEAR(p.y, y + 1.5f, 0.01f) << "lifted";
         const Vec3 centre = block.transform().position();
         EXPECT_EQ(i == 0 ? p.z : p.x, i == 0 ? centre.z : centre.x) << "snapped to the centre line";

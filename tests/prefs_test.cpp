@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -18,6 +19,7 @@
 
 #include "backends/save_file/data_directory.h"
 #include "backends/save_file/file_preferences.h"
+#include "backends/save_file/prefs_json.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -68,12 +70,21 @@ void WriteAll(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<fs::path> AsideFiles(const TempDir& dir) {
+std::vector<fs::path> FilesNamed(const TempDir& dir, const std::string& prefix) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(dir.path()))
-        if (entry.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0)
-            found.push_back(entry.path());
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
     return found;
+}
+
+std::vector<fs::path> AsideFiles(const TempDir& dir) { return FilesNamed(dir, "prefs.json.corrupt-"); }
+std::vector<fs::path> TempFiles(const TempDir& dir) { return FilesNamed(dir, "prefs.json.tmp"); }
+
+// What the next start would read, without opening a store (which would find the directory in use).
+PrefValues OnDisk(const fs::path& file) {
+    const ParsedPrefs parsed = ParsePrefsText(ReadAll(file));
+    EXPECT_EQ(parsed.fault, "");
+    return parsed.values;
 }
 
 TEST(MemoryPreferences, ReadsTheCallersDefaultForAbsentOrMismatchedKeys) {
@@ -91,9 +102,10 @@ TEST(MemoryPreferences, ReadsTheCallersDefaultForAbsentOrMismatchedKeys) {
     EXPECT_EQ(prefs.GetInt("MODAL_EASY", -1), -1);
     EXPECT_TRUE(prefs.HasKey("HIGHSCORE"));
 
-    // A key changes kind when written with the other one.
+    // A key changes kind when written with the other one; a number's decimal text still reads as it.
     prefs.SetString("HIGHSCORE", "12");
-    EXPECT_EQ(prefs.GetInt("HIGHSCORE", 0), 0);
+    EXPECT_EQ(prefs.GetInt("HIGHSCORE", 0), 12);
+    EXPECT_EQ(prefs.GetString("HIGHSCORE", ""), "12");
     prefs.DeleteKey("HIGHSCORE");
     EXPECT_FALSE(prefs.HasKey("HIGHSCORE"));
     EXPECT_EQ(prefs.GetString("HIGHSCORE", "gone"), "gone");
@@ -160,7 +172,7 @@ TEST(FilePreferences, RoundTripsIntegersAndStrings) {
     EXPECT_TRUE(json["MIN"].is_number_integer());
     EXPECT_EQ(json["MIN"].get<int>(), INT_MIN);
     EXPECT_TRUE(json["VORLA_NEXT_DAILY_REWARD_TIME"].is_string());
-    EXPECT_FALSE(fs::exists(dir.path() / "prefs.json.tmp"));
+    EXPECT_TRUE(TempFiles(dir).empty());
 }
 
 TEST(FilePreferences, MakesTheDataDirectory) {
@@ -188,7 +200,7 @@ TEST(FilePreferences, SavesOnceAtTheEndOfEachFrameThatChangedSomething) {
     engine.Frame(1 / 60.f);
     EXPECT_EQ(writes, 1);
     // Saved by the end of the frame, without a flush: a kill now loses nothing.
-    EXPECT_EQ(FilePreferences(dir.str()).GetInt("VORLA_COINS", 0), 99);
+    EXPECT_EQ(std::get<int>(OnDisk(dir.prefs()).at("VORLA_COINS")), 99);
 
     engine.Frame(1 / 60.f);
     Prefs::SetInt("VORLA_COINS", 99);
@@ -221,6 +233,13 @@ TEST(FilePreferences, MovesADamagedFileAsideAndStartsOnDefaults) {
         {"null", R"({"HIGHSCORE": null})"},
         {"nested", R"({"HIGHSCORE": {"value": 12}})"},
         {"beyond 32 bits", R"({"HIGHSCORE": 12, "VORLA_COINS": 4294967296})"},
+        {"torn: NULs and another write's tail",
+         std::string(R"({"HIGHSCORE": 5})") + std::string(64, '\0') + R"("VORLA_COINS": 250})"},
+        {"padded with NULs",
+         std::string(R"({"HIGHSCORE": 5, "VORLA_COINS": 250})") + std::string(4096, '\0')},
+        {"NUL inside", std::string("{\"HIGHSCORE\": 5") + '\0' + ", \"VORLA_COINS\": 250}"},
+        {"trailing junk", R"({"HIGHSCORE": 5, "VORLA_COINS": 250} {"HIGHSCORE": 9})"},
+        {"over the size limit", "{\"A\": \"" + std::string(kMaxPrefsTextBytes, 'a') + "\"}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +260,7 @@ TEST(FilePreferences, MovesADamagedFileAsideAndStartsOnDefaults) {
         // The game goes on saving to a fresh file.
         prefs.SetInt("HIGHSCORE", 1);
         prefs.Flush();
-        EXPECT_EQ(FilePreferences(dir.str()).GetInt("HIGHSCORE", 0), 1);
+        EXPECT_EQ(OnDisk(dir.prefs()), (PrefValues{{"HIGHSCORE", 1}}));
         EXPECT_EQ(warnings.lines.size(), 1u);
     }
 }
@@ -249,9 +268,9 @@ TEST(FilePreferences, MovesADamagedFileAsideAndStartsOnDefaults) {
 TEST(FilePreferences, KeepsEveryDamagedFileAside) {
     TempDir dir;
     WriteAll(dir.prefs(), "first");
-    FilePreferences first(dir.str());
+    { FilePreferences first(dir.str()); }
     WriteAll(dir.prefs(), "second");
-    FilePreferences second(dir.str());
+    { FilePreferences second(dir.str()); }
     std::vector<std::string> texts;
     for (const fs::path& p : AsideFiles(dir)) texts.push_back(ReadAll(p));
     std::sort(texts.begin(), texts.end());
@@ -278,22 +297,28 @@ TEST(FilePreferences, ACrashDuringASaveLeavesTheOldOrTheNewFileWhole) {
             old.SetInt("HIGHSCORE", 1);
             old.SetString("Level", "NORMAL");
         }
-        FilePreferences dying(dir.str(), [&](SaveStep step) { return step != c.crashAt; });
-        dying.SetInt("HIGHSCORE", 2);
-        dying.SetString("Level", "EASY");
-        dying.SetInt("VORLA_COINS", 250);
-        dying.EndFrame();
-        if (c.crashAt == SaveStep::TempHalfWritten) {
-            // The crash really left a partial file behind.
-            const std::string partial = ReadAll(dir.path() / "prefs.json.tmp");
+        {
+            FilePreferences dying(dir.str(), [&](SaveStep step) { return step != c.crashAt; });
+            dying.SetInt("HIGHSCORE", 2);
+            dying.SetString("Level", "EASY");
+            dying.SetInt("VORLA_COINS", 250);
+            dying.EndFrame();
+        }
+        if (c.crashAt != SaveStep::Renamed) {
+            // The crash really left a temporary file behind.
+            const std::vector<fs::path> temps = TempFiles(dir);
+            ASSERT_EQ(temps.size(), 1u);
+            const std::string partial = ReadAll(temps[0]);
             EXPECT_FALSE(partial.empty());
-            EXPECT_TRUE(nlohmann::json::parse(partial, nullptr, false).is_discarded());
+            EXPECT_EQ(nlohmann::json::parse(partial, nullptr, false).is_discarded(),
+                      c.crashAt == SaveStep::TempHalfWritten);
         }
 
         Warnings warnings;
         const FilePreferences restarted(dir.str());
         EXPECT_EQ(restarted.values(), c.survivor);
         EXPECT_TRUE(warnings.lines.empty());
+        EXPECT_TRUE(TempFiles(dir).empty()) << "the next owner deletes what a killed copy left";
     }
 }
 
@@ -311,12 +336,17 @@ TEST(FilePreferences, UnusableStorageKeepsPreferencesInMemoryWithOneWarning) {
         {"no directory known", [](const TempDir&) { return std::string(); }},
         {"file cannot be written",
          [](const TempDir& d) {
-             fs::create_directory(d.path() / "prefs.json.tmp");
+             fs::create_symlink(d.path() / "missing" / "prefs.json", d.prefs());
              return d.str();
          }},
-        {"file cannot be read",
+        {"file is a directory",
          [](const TempDir& d) {
              fs::create_directory(d.prefs());
+             return d.str();
+         }},
+        {"file is a FIFO: opened without blocking",
+         [](const TempDir& d) {
+             EXPECT_EQ(::mkfifo(d.prefs().c_str(), 0644), 0);
              return d.str();
          }},
     };
@@ -338,6 +368,133 @@ TEST(FilePreferences, UnusableStorageKeepsPreferencesInMemoryWithOneWarning) {
         EXPECT_EQ(prefs.GetString("MODAL_EASY", "SI"), "NO");
         EXPECT_FALSE(fs::is_regular_file(dir.prefs()));
     }
+}
+
+TEST(FilePreferences, ASecondCopyOnTheDirectoryReadsButNeverWrites) {
+    TempDir dir;
+    FilePreferences owner(dir.str());
+    owner.SetInt("HIGHSCORE", 40);
+    owner.SetInt("VORLA_COINS", 300);
+    owner.Flush();
+    // A dead copy's temporary file: only the owner may delete it, and it is busy now.
+    WriteAll(dir.path() / "prefs.json.tmp-dead01", "{\"HIGHSCORE\": 1");
+    {
+        Warnings warnings;
+        FilePreferences second(dir.str());
+        EXPECT_TRUE(second.inUse());
+        EXPECT_FALSE(second.persistent());
+        EXPECT_EQ(warnings.lines,
+                  (std::vector<std::string>{
+                      dir.str() + " is in use by another Vorla; this copy will not save progress"}));
+        EXPECT_EQ(second.GetInt("HIGHSCORE", 0), 40) << "the player's progress still shows";
+        second.SetInt("HIGHSCORE", 2);
+        second.SetInt("VORLA_COINS", 0);
+        second.EndFrame();
+        second.Flush();
+        EXPECT_EQ(warnings.lines.size(), 1u);
+        EXPECT_EQ(TempFiles(dir).size(), 1u);
+    }
+    EXPECT_EQ(OnDisk(dir.prefs()), (PrefValues{{"HIGHSCORE", 40}, {"VORLA_COINS", 300}}));
+    owner.SetInt("HIGHSCORE", 41);
+    owner.EndFrame();
+    EXPECT_EQ(std::get<int>(OnDisk(dir.prefs()).at("HIGHSCORE")), 41) << "the owner goes on saving";
+}
+
+TEST(FilePreferences, TheDirectoryIsFreeAgainOnceItsOwnerCloses) {
+    TempDir dir;
+    WriteAll(dir.path() / "prefs.json.tmp-dead01", "{\"HIGHSCORE\": 1");
+    WriteAll(dir.path() / "prefs.json.tmp", "{");
+    { FilePreferences first(dir.str()); }
+    EXPECT_TRUE(TempFiles(dir).empty());
+    Warnings warnings;
+    FilePreferences next(dir.str());
+    EXPECT_FALSE(next.inUse());
+    EXPECT_TRUE(next.persistent());
+    EXPECT_TRUE(warnings.lines.empty());
+}
+
+TEST(FilePreferences, AValueReadAsTheOtherKindKeepsTheFileAsideOnce) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(FilePreferences&)> read;
+        int highscore;  // as the game reads it
+    };
+    const Case cases[] = {
+        {"score as decimal text", R"({"HIGHSCORE": "696", "VORLA_COINS": 40})",
+         [](FilePreferences& p) { EXPECT_EQ(p.GetInt("HIGHSCORE", 0), 696); }, 696},
+        {"negative decimal text", R"({"HIGHSCORE": "-3", "VORLA_COINS": 40})",
+         [](FilePreferences& p) { EXPECT_EQ(p.GetInt("HIGHSCORE", 0), -3); }, -3},
+        {"text that is no number", R"({"HIGHSCORE": "696 ", "VORLA_COINS": 40})",
+         [](FilePreferences& p) { EXPECT_EQ(p.GetInt("HIGHSCORE", 0), 0); }, 0},
+        {"beyond 32 bits", R"({"HIGHSCORE": "2147483648", "VORLA_COINS": 40})",
+         [](FilePreferences& p) { EXPECT_EQ(p.GetInt("HIGHSCORE", 0), 0); }, 0},
+        {"number where text is read", R"({"HIGHSCORE": 5, "VORLA_COINS": 40, "Level": 1})",
+         [](FilePreferences& p) { EXPECT_EQ(p.GetString("Level", "NORMAL"), "NORMAL"); }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteAll(dir.prefs(), c.text);
+        Warnings warnings;
+        {
+            FilePreferences prefs(dir.str());
+            EXPECT_TRUE(warnings.lines.empty()) << "the file itself is well formed";
+            c.read(prefs);
+            c.read(prefs);
+            prefs.SetInt("HIGHSCORE", c.highscore + 1);
+            prefs.SetString("Level", "EASY");
+            prefs.EndFrame();
+            prefs.SetInt("HIGHSCORE", c.highscore + 2);
+        }
+        ASSERT_EQ(warnings.lines.size(), 1u);
+        EXPECT_NE(warnings.lines[0].find("kept a copy"), std::string::npos) << warnings.lines[0];
+        const std::vector<fs::path> aside = AsideFiles(dir);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadAll(aside[0]), c.text) << "the original, from before the first save";
+        EXPECT_EQ(std::get<int>(OnDisk(dir.prefs()).at("HIGHSCORE")), c.highscore + 2);
+        EXPECT_EQ(std::get<int>(OnDisk(dir.prefs()).at("VORLA_COINS")), 40);
+    }
+}
+
+TEST(FilePreferences, RefusesAValueThatWouldPassTheSizeLimitAndKeepsTheRest) {
+    TempDir dir;
+    Warnings warnings;
+    {
+        FilePreferences prefs(dir.str());
+        prefs.SetInt("HIGHSCORE", 7);
+        prefs.SetString("BIG", std::string(kMaxPrefsTextBytes / 2, 'a'));
+        // Each byte of a control character takes six in the file.
+        prefs.SetString("HUGE", std::string(kMaxPrefsTextBytes / 6, '\x01'));
+        prefs.SetString("FITS_NOT", std::string(kMaxPrefsTextBytes / 2, 'b'));
+        prefs.SetInt("VORLA_COINS", 12);
+        EXPECT_FALSE(prefs.HasKey("HUGE"));
+        EXPECT_FALSE(prefs.HasKey("FITS_NOT"));
+    }
+    EXPECT_EQ(warnings.lines.size(), 1u) << "one warning, however many refusals";
+    EXPECT_LE(fs::file_size(dir.prefs()), kMaxPrefsTextBytes);
+    Warnings later;
+    const FilePreferences reread(dir.str());
+    EXPECT_TRUE(later.lines.empty());
+    EXPECT_EQ(reread.GetInt("HIGHSCORE", 0), 7);
+    EXPECT_EQ(reread.GetInt("VORLA_COINS", 0), 12);
+    EXPECT_EQ(reread.GetString("BIG", "").size(), kMaxPrefsTextBytes / 2);
+}
+
+TEST(FilePreferences, WritesThroughASymlinkToItsTarget) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "synced");
+    const fs::path target = dir.path() / "synced" / "vorla.json";
+    WriteAll(target, R"({"HIGHSCORE": 3})");
+    fs::create_symlink(target, dir.prefs());
+    {
+        FilePreferences prefs(dir.str());
+        EXPECT_EQ(prefs.GetInt("HIGHSCORE", 0), 3);
+        prefs.SetInt("HIGHSCORE", 4);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.prefs()));
+    EXPECT_EQ(OnDisk(target), (PrefValues{{"HIGHSCORE", 4}}));
+    EXPECT_EQ(FilePreferences(dir.str()).GetInt("HIGHSCORE", 0), 4);
 }
 
 TEST(DataDirectory, FollowsXdgThenHome) {

@@ -2,6 +2,7 @@
 // stored character choice.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -144,6 +145,49 @@ void BuildProgressScene(Engine& engine) {
     engine.CreateObject("Score").AddComponent<ScoreManager>();
     engine.CreateObject("Coins").AddComponent<CoinManager>();
     engine.CreateObject("Characters").AddComponent<CharacterManager>();
+}
+
+TEST(Coins, TheBalanceStopsAtTheLimitsInsteadOfWrapping) {
+    struct Case {
+        int stored;
+        int add;  // negative: removed
+        int balance;
+    };
+    const Case cases[] = {
+        {INT_MAX, 1, INT_MAX},
+        {INT_MAX - 5, 50, INT_MAX},
+        {INT_MAX, -10, INT_MAX - 10},
+        {INT_MIN + 3, -20, INT_MIN},
+        {-30, -40, -70},        // an overdraft stays possible
+        {0, INT_MIN, INT_MAX},  // removing the most negative amount adds it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " + " << c.add);
+        MemoryPreferences* prefs = nullptr;
+        Engine engine(WithPrefs(prefs, {{"VORLA_COINS", c.stored}}));
+        CoinManager& coins = engine.CreateObject("Coins").AddComponent<CoinManager>();
+        engine.Frame(kStep);
+        if (c.add >= 0)
+            coins.AddCoins(c.add);
+        else if (c.add == INT_MIN)
+            coins.RemoveCoins(INT_MIN);
+        else
+            coins.RemoveCoins(-c.add);
+        EXPECT_EQ(coins.Coins(), c.balance);
+        EXPECT_EQ(prefs->GetInt("VORLA_COINS", 0), c.balance);
+    }
+}
+
+TEST(Score, TheScoreStopsAtTheTopOfItsRange) {
+    MemoryPreferences* prefs = nullptr;
+    Engine engine(WithPrefs(prefs, {{"HIGHSCORE", INT_MAX}}));
+    ScoreManager& score = engine.CreateObject("Score").AddComponent<ScoreManager>();
+    engine.Frame(kStep);
+    score.AddScore(INT_MAX);
+    score.AddScore(1);
+    EXPECT_EQ(score.Score(), INT_MAX);
+    EXPECT_EQ(prefs->GetInt("HIGHSCORE", 0), INT_MAX);
+    EXPECT_FALSE(score.HasNewHighScore());
 }
 
 TEST(Coins, ManagersOutliveASceneLoadAndDuplicatesVanish) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -136,6 +138,47 @@ TEST_F(CameraFixture, ABlockPartlyInViewCountsAsVisible) {
     block.transform().SetPosition({0, 10 * t + 0.9f, 10});  // centre above the top edge, bottom inside
     engine.Frame(kStep);
     EXPECT_EQ(counter.seen, 1);
+}
+
+// Writes its name to a shared log when its object comes into view.
+class VisibilityLog : public VisibilityCounter {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnBecameVisible() override { log->push_back(sceneObject().name()); }
+};
+static_assert(kListensForVisibility<VisibilityCounter> && kListensForVisibility<VisibilityLog>);
+static_assert(!kListensForVisibility<Behaviour> && !kListensForVisibility<Renderer>);
+
+// Only the renderers of listening objects are tested, yet every listener hears as if all were: one
+// that joins a live object in view, a clone of a listening template, and in the order the renderers
+// attached.
+TEST_F(CameraFixture, ListenersHearWhereverAndWheneverTheyJoin) {
+    std::vector<std::string> log;
+    auto box = [&](const char* name, bool asTemplate) -> SceneObject& {
+        SceneObject& o = asTemplate ? engine.CreateTemplate(name) : engine.CreateObject(name);
+        o.transform().SetPosition({0, 0, 10});
+        o.AddComponent<Renderer>(std::make_shared<Material>(), MeshDesc::Box({1, 1, 1}));
+        return o;
+    };
+    SceneObject& early = box("early", false);
+    SceneObject& plain = box("plain", false);
+    engine.Frame(kStep);
+    EXPECT_FALSE(early.GetComponent<Renderer>()->isVisible()) << "nobody listens, so it is not tested";
+
+    SceneObject& prefab = box("clone", true);
+    prefab.AddComponent<VisibilityLog>().log = &log;
+    engine.Clone(prefab, {0, 0, 10}, Quat::Identity());
+    early.AddComponent<VisibilityLog>().log = &log;  // its renderer attached before the clone's
+    engine.Frame(kStep);
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "clone"}));
+    EXPECT_TRUE(early.GetComponent<Renderer>()->isVisible());
+    EXPECT_FALSE(plain.GetComponent<Renderer>()->isVisible());
+
+    early.SetActive(false);
+    engine.Frame(kStep);
+    early.SetActive(true);
+    engine.Frame(kStep);
+    EXPECT_EQ(log.size(), 3u) << "back in view after being hidden";
 }
 
 TEST(RendererBounds, TemplatesGiveWorldBoundsUnderRotationAndScale) {

@@ -497,6 +497,23 @@ TEST_F(Screens, DailyRewardButtonReadsTheTimeLeftWithinTheDay) {
     }
 }
 
+// The button's label has only held the short countdown when the reward falls due.
+TEST_F(Screens, DailyRewardButtonFallsDueWithoutTakingMemory) {
+    for (const char* locale : {"en_US", "es_MX"}) {
+        SCOPED_TRACE(locale);
+        SystemLanguage::SetCurrent(SystemLanguage::FromLocale(locale));
+        Load("Main", {{kShown, 999}});
+        DailyRewardController::Instance->StoreNextRewardTime(LocalClock::Current().Now() + kTicksPerSecond);
+        Run(0.5f);
+        ASSERT_EQ(Text("dailyRewardBtnText"), "00:00:00");
+        const std::size_t before = allocations;
+        Run(1.0f);
+        const std::size_t made = allocations - before;
+        ASSERT_TRUE(DailyRewardController::Instance->CanRewardNow());
+        EXPECT_EQ(made, 0u);
+    }
+}
+
 TEST_F(Screens, DailyRewardButtonStaysAwayWhenDisabledOrAfterAGameOver) {
     Load("Main", {{kShown, 999}});
     DailyRewardController::Instance->disable = true;

@@ -18,13 +18,14 @@ using vorla::test::Sim;
 
 TEST(SimCli, BadFlagsNameThemselvesAndExit2) {
     const char* cases[] = {"--bogus", "--frames x", "--frames", "--fps 0", "--lang fr", "--size 10", "--mode hard",
-                           "--taps 1,,2", "--scene NoSuchScene", "--memory-prefs --data-dir /tmp/x"};
+                           "--taps 1,,2", "--scene NoSuchScene", "--memory-prefs --data-dir /tmp/x", "--bot=0"};
     for (const char* args : cases) {
         const Result r = Sim(args, true);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.out.find("usage: vorla-sim"), std::string::npos) << args;
-        const std::string first = r.out.substr(0, r.out.find('\n'));
-        EXPECT_EQ(first.rfind("vorla-sim: ", 0), 0u) << "one line naming the fault first: " << first;
+        EXPECT_EQ(r.out.find("usage:"), std::string::npos) << "not the whole usage: " << args;
+        EXPECT_EQ(r.out.rfind("vorla-sim: ", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line: " << r.out;
+        EXPECT_NE(r.out.find("; run vorla-sim --help"), std::string::npos) << r.out;
     }
     EXPECT_EQ(Sim("--help").status, 0);
 }
@@ -78,6 +79,16 @@ std::string DataDir(const std::string& name, const std::string& prefs = "") {
 }
 
 nlohmann::json Prefs(const std::string& dir) { return nlohmann::json::parse(ReadFile(dir + "/prefs.json")); }
+
+// Without --data-dir an autopilot run keeps everything in memory: the player's own save is untouched.
+TEST(SimCli, TheDefaultStoreIsMemory) {
+    const std::string home = DataDir("home");
+    const std::string env = "HOME='" + home + "' XDG_DATA_HOME='" + home + "/xdg' ";
+    const int status = std::system((env + VORLA_SIM_PATH + " --bot --scene Canyon --frames 900 >/dev/null 2>&1").c_str());
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::system(("test -z \"$(find '" + home + "' -mindepth 1)\"").c_str()), 0) << "wrote into " << home;
+    EXPECT_NE(Sim("--help").out.find("default: in memory"), std::string::npos);
+}
 
 // The instructions open by themselves on a first launch and cover the menu: close them first.
 constexpr const char* kCloseInstructions = " --click closeInstructionsBtn@60";

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,9 @@ std::vector<Named> Effects(const SoundBank& bank) {
             {"tick", bank.tick},
             {"rewarded", bank.rewarded},
             {"unlock", bank.unlock},
+            {"turn", bank.turn},
+            {"countdown", bank.countdown},
+            {"countdownGo", bank.countdownGo},
             {"loadWeaponGun", bank.loadWeaponGun},
             {"loadWeaponShotgun", bank.loadWeaponShotgun},
             {"loadWeaponRifle", bank.loadWeaponRifle},
@@ -64,7 +71,7 @@ TEST(SoundBank, EveryEffectIsAShortCleanMonoClip) {
         const std::vector<float> samples = RenderWhole(*clip);
         EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float s) { return std::isfinite(s); }));
         const float peak = Peak(samples);
-        EXPECT_LE(peak, 1.0f);
+        EXPECT_LE(peak, 0.891f) << "over -1 dBFS";
         EXPECT_GE(peak, 0.1f);
         EXPECT_LT(std::fabs(samples.front()), 0.01f);
         EXPECT_LT(std::fabs(samples.back()), 0.01f);
@@ -127,6 +134,16 @@ TEST_P(MusicTrack, LoopsAMinuteOrMoreSeamlesslyUnderTheEffects) {
         }
     }
     EXPECT_LE(SeamStepRatio(samples, track.sampleRate()), 2.0f);
+    // Wide, yet nothing lost when a phone sums the two sides: the correlation of the channels well
+    // under 1, and the mono sum as loud as the stereo within 1.5 dB.
+    double ll = 0, rr = 0, lr = 0;
+    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+        const double l = samples[i], r = samples[i + 1];
+        ll += l * l, rr += r * r, lr += l * r;
+    }
+    EXPECT_LE(lr / std::sqrt(ll * rr), 0.92);
+    const double mono = (ll + rr + 2 * lr) / 4, stereo = (ll + rr) / 2;
+    EXPECT_GE(10 * std::log10(mono / stereo), -1.5);
 }
 
 // A backend may render in any pieces; each piece must match the same frames of a whole render.
@@ -165,13 +182,34 @@ TEST(SoundBank, ALoopWrapsTheTailOfItsLastNoteAroundToItsStart) {
     EXPECT_TRUE(std::equal(start.begin(), start.end(), across.begin() + 2000));
 }
 
+// The tune and its chords are in C major, so each chord's scale is the white keys: a note off them is a
+// wrong note. Most notes should also be notes of the chord itself, so the voice moves with the harmony.
+TEST(SoundBank, SunnySecondVoiceKeepsToEachBarsChordScale) {
+    constexpr std::array<bool, 12> kWhite = {true,  false, true,  false, true,  true,
+                                             false, true,  false, true,  false, true};
+    const std::vector<HarmonyBar> bars = SunnySprintSecondVoice();
+    ASSERT_EQ(bars.size(), 8u);
+    std::size_t notes = 0, inChord = 0;
+    for (std::size_t b = 0; b < bars.size(); ++b) {
+        for (const int pitch : bars[b].pitches) {
+            EXPECT_TRUE(kWhite[static_cast<std::size_t>(pitch % 12)]) << "bar " << b << ", MIDI " << pitch;
+            const auto& tones = bars[b].chordTones;
+            inChord += std::find(tones.begin(), tones.end(), pitch % 12) != tones.end();
+            ++notes;
+        }
+    }
+    ASSERT_GT(notes, 40u);
+    EXPECT_GE(4 * inChord, 3 * notes) << inChord << " of " << notes << " notes in the chord";
+}
+
 TEST(SoundBank, AuthorSoundsGivesEverySoundOfTheManagerAClip) {
     SoundManager manager;
     AuthorSounds(manager);
     const SoundBank& bank = SoundBank::Get();
     for (const SoundManager::Sound* sound :
          {&manager.background, &manager.button, &manager.jump, &manager.doubleJump, &manager.coin,
-          &manager.gameOver, &manager.tick, &manager.rewarded, &manager.unlock}) {
+          &manager.gameOver, &manager.tick, &manager.rewarded, &manager.unlock, &manager.turn,
+          &manager.countdown, &manager.countdownGo}) {
         SCOPED_TRACE(sound->name);
         ASSERT_TRUE(sound->clip);
         EXPECT_EQ(sound->clip->name(), sound->name);
@@ -182,6 +220,35 @@ TEST(SoundBank, AuthorSoundsGivesEverySoundOfTheManagerAClip) {
         EXPECT_EQ(manager.musicGame[i].clip, bank.music[i]);
         EXPECT_EQ(std::string(manager.musicGame[i].name), "musicGame[" + std::to_string(i) + "]");
     }
+}
+
+// For listening: `sound_bank_test --gtest_also_run_disabled_tests --gtest_filter=*WriteEveryClip`
+// writes every clip as a float WAV file into $VORLA_SOUND_DIR.
+void WriteWav(const std::string& path, const AudioClip& clip) {
+    const std::vector<float> samples = RenderWhole(clip);
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * sizeof(float));
+    const auto channels = static_cast<std::uint16_t>(clip.channels());
+    const auto rate = static_cast<std::uint32_t>(clip.sampleRate());
+    const std::uint32_t byteRate = rate * channels * 4;
+    const std::uint16_t align = channels * 4, bits = 32, format = 3;
+    const std::uint32_t fmtSize = 16, riffSize = 36 + bytes;
+    std::ofstream out(path, std::ios::binary);
+    const auto put = [&out](const void* p, std::size_t n) {
+        out.write(static_cast<const char*>(p), static_cast<std::streamsize>(n));
+    };
+    put("RIFF", 4), put(&riffSize, 4), put("WAVEfmt ", 8), put(&fmtSize, 4), put(&format, 2),
+        put(&channels, 2);
+    put(&rate, 4), put(&byteRate, 4), put(&align, 2), put(&bits, 2), put("data", 4), put(&bytes, 4);
+    put(samples.data(), bytes);
+}
+
+TEST(SoundBank, DISABLED_WriteEveryClip) {
+    const char* dir = std::getenv("VORLA_SOUND_DIR");
+    ASSERT_TRUE(dir) << "set VORLA_SOUND_DIR";
+    const SoundBank& bank = SoundBank::Get();
+    for (const auto& [name, clip] : Effects(bank)) WriteWav(std::string(dir) + "/" + name + ".wav", *clip);
+    for (const AudioClipPtr& track : bank.music)
+        WriteWav(std::string(dir) + "/" + track->name() + ".wav", *track);
 }
 
 }  // namespace

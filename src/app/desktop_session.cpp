@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "app/desktop_display.h"
 #include "app/desktop_replay.h"
 #include "app/png_file.h"
@@ -251,7 +252,7 @@ std::string StartScene(const VorlaOptions& o, std::string& error) {
         if (SceneRegistry::Find(o.scene)) return o.scene;
         std::string known;
         for (const SceneInfo& s : SceneRegistry::All()) known += (known.empty() ? "" : ", ") + s.name;
-        error = "unknown scene: " + o.scene + " (scenes: " + known + ")";
+        error = "bad value for --scene: \"" + o.scene + "\" (scenes: " + known + ")";
         return "";
     }
     // The autopilot plays levels, so a demo starts in one.
@@ -274,12 +275,19 @@ int RunDesktop(const VorlaOptions& o) {
     }
     const std::string scene = replay ? replay->level() : StartScene(o, error);
     if (scene.empty()) {
-        std::fprintf(stderr, "vorla: %s\n%s", error.empty() ? "no scene to play" : error.c_str(),
-                     VorlaUsage());
+        std::fputs(CommandLineErrorLine("vorla", error.empty() ? "no scene to play" : error).c_str(), stderr);
         return 2;
     }
     ScopedLogSink sink(&ToStderr);
+    const std::string dataDir = o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir;
+    EngineServices services;
+    // A replay is watched, never played into the save.
+    services.prefs = replay ? std::make_unique<MemoryPreferences>() : OpenPreferences(dataDir);
+    const auto* file = dynamic_cast<const FilePreferences*>(services.prefs.get());
+    const bool inUse = file && file->inUse();
     WindowConfig config;
+    // A game started from the menu has no terminal to show the warning: the title bar carries it.
+    if (inUse) config.title += " \u2014 " + file->InUseNotice();
     config.width = replay ? replay->width() : o.width;
     config.height = replay ? replay->height() : o.height;
     config.exactSize = o.sizeGiven || replay;
@@ -296,12 +304,9 @@ int RunDesktop(const VorlaOptions& o) {
     SystemLocalClock clock;
     LocalClock::SetCurrent(&clock);
     OpenAlAudioBackend* openal = nullptr;
-    EngineServices services;
     services.audio = OpenAudio(openal);
-    const std::string dataDir = o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir;
-    // A replay is watched, never played into the save.
-    services.prefs = replay ? std::make_unique<MemoryPreferences>() : OpenPreferences(dataDir);
-    RunRecorder recorder(dataDir.empty() ? "" : dataDir + "/replays", SessionSeeds(o.frames.has_value()));
+    // The copy that does not hold the data directory keeps no best runs either.
+    RunRecorder recorder(dataDir.empty() || inUse ? "" : dataDir + "/replays", SessionSeeds(o.frames.has_value()));
     int status = 0;
     {
         Engine engine(std::move(services));

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "app/desktop_display.h"
 #include "app/desktop_session.h"
 #include "flow/game_manager.h"
@@ -28,6 +30,15 @@ constexpr int kMostWarmUpFrames = 600;  // the countdown takes 150 at 30 frames 
 struct PassResult {
     double seconds = 0;
     int mostDrawCalls = 0;
+    std::vector<double> frameMs;  // each timed frame, for the median
+
+    double MedianMs() const {
+        if (frameMs.empty()) return 0;
+        std::vector<double> sorted = frameMs;
+        const auto mid = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+        std::nth_element(sorted.begin(), mid, sorted.end());
+        return *mid;
+    }
 };
 
 class BenchPass {
@@ -65,13 +76,16 @@ public:
 
     PassResult TimeGame() {
         PassResult r;
+        r.frameMs.reserve(kTimedFrames);
         for (int f = 0; f < kTimedFrames; ++f) {
             FinishGl();
             const Clock::time_point t0 = Clock::now();
             Step(true);
             display_.window->SwapBuffers();
             FinishGl();
-            r.seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+            r.seconds += seconds;
+            r.frameMs.push_back(seconds * 1000);
             r.mostDrawCalls = std::max(r.mostDrawCalls, display_.renderer->stats().drawCalls);
         }
         return r;
@@ -106,8 +120,7 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
     std::string error;
     const std::string scene = o.scene.empty() ? FirstLevel() : StartScene(o, error);
     if (scene.empty()) {
-        std::fprintf(stderr, "vorla: %s\n%s", error.empty() ? "no level to time" : error.c_str(),
-                     VorlaUsage());
+        std::fputs(CommandLineErrorLine("vorla", error.empty() ? "no level to time" : error).c_str(), stderr);
         return 2;
     }
     ScopedLogSink quiet([](LogLevel level, std::string_view text) {
@@ -145,8 +158,11 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
     if (fb.width != kWidth || fb.height != kHeight)
         std::fprintf(stderr, "vorla: note: the window is %dx%d, not %dx%d (the screen is smaller)\n",
                      fb.width, fb.height, kWidth, kHeight);
-    std::printf("{\"fps\": %.1f, \"floorFps\": %.1f, \"drawCalls\": %d, \"firstFrameMs\": %.1f}\n",
-                kTimedFrames / game.seconds, kTimedFrames / floor.seconds, game.mostDrawCalls, firstFrameMs);
+    std::printf(
+        "{\"fps\": %.1f, \"floorFps\": %.1f, \"drawCalls\": %d, \"firstFrameMs\": %.1f, \"medianMs\": "
+        "%.2f}\n",
+        kTimedFrames / game.seconds, kTimedFrames / floor.seconds, game.mostDrawCalls, firstFrameMs,
+        game.MedianMs());
     return 0;
 }
 

@@ -5,8 +5,9 @@
 // is over, 600 frames are timed whole (game step, drawing, swap). Then the same run is played again and
 // each of its frames is drawn as the renderer's floor: the geometry in view merged into one static mesh
 // (merged untimed) and drawn with one trivial lit shader, no interface. Sound is off and the save file
-// untouched. Prints {"fps": f, "floorFps": g, "drawCalls": n, "firstFrameMs": t}, where drawCalls is the
-// most of any timed frame and firstFrameMs runs from launch to the first frame on screen.
+// untouched. Prints {"fps": f, "floorFps": g, "drawCalls": n, "firstFrameMs": t, "medianMs": m}, where
+// drawCalls is the most of any timed frame, firstFrameMs runs from launch to the first frame on screen and
+// medianMs is the median of the game's timed frames.
 #pragma once
 
 #include <chrono>

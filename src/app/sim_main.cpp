@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/command_line.h"
 #include "app/sim_clock.h"
 #include "app/sim_options.h"
 #include "app/sim_replay.h"
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     using namespace vorla;
     const SimParse parse = ParseSimOptions(argc, argv);
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "vorla-sim: %s\n%s", parse.error.c_str(), SimUsage());
+        std::fputs(CommandLineErrorLine("vorla-sim", parse.error).c_str(), stderr);
         return 2;
     }
     if (parse.options.help) {

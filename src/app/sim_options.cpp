@@ -8,6 +8,13 @@
 
 namespace vorla {
 
+namespace {
+
+// The most frames a run can have; a press at a later frame could never happen.
+constexpr std::int64_t kMaxFrame = 1'000'000'000;
+
+}  // namespace
+
 const char* SimUsage() {
     return "usage: vorla-sim [options]\n"
            "Runs a Vorla scene headless at a fixed step and prints a JSON summary.\n"
@@ -15,8 +22,9 @@ const char* SimUsage() {
            "  --frames N         frames to run\n"
            "  --fps F            frames per second of game time (default: the scene's)\n"
            "  --seed N           random seed (default: 1)\n"
-           "  --data-dir DIR     keep preferences in DIR/prefs.json\n"
-           "  --memory-prefs     keep preferences in memory only\n"
+           "  --data-dir DIR     keep preferences in DIR/prefs.json (default: in memory only, so\n"
+           "                     a run never touches the player's save)\n"
+           "  --memory-prefs     keep preferences in memory only (the default)\n"
            "  --lang en|es       language of the texts (default: from the environment)\n"
            "  --size WxH         virtual screen in pixels (default: 540x960)\n"
            "  --mode easy|normal store this mode for the level before it starts\n"
@@ -39,11 +47,10 @@ bool ParseFrameList(const std::string& text, std::vector<std::int64_t>& out) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::string item = text.substr(start, comma - start);
-        char* end = nullptr;
-        const long long n = std::strtoll(item.c_str(), &end, 10);
-        if (item.empty() || *end != '\0' || n < 0) return false;
-        out.push_back(n);
+        const std::optional<std::int64_t> n =
+            ParseDecimal(std::string_view(text).substr(start, comma - start), 0, kMaxFrame);
+        if (!n) return false;
+        out.push_back(*n);
         start = comma + 1;
     }
     std::sort(out.begin(), out.end());
@@ -75,86 +82,88 @@ SimParse ParseSimOptions(int argc, char** argv) {
     while (cl.Next()) {
         const std::string& f = cl.flag();
         if (f == "--help" || f == "-h") {
-            o.help = true;
+            o.help = cl.Switch();
         } else if (f == "--list-scenes") {
-            o.listScenes = true;
+            o.listScenes = cl.Switch();
         } else if (f == "--memory-prefs") {
-            o.memoryPrefs = true;
+            o.memoryPrefs = cl.Switch();
         } else if (f == "--scene") {
             if (auto v = cl.Value()) o.scene = *v;
         } else if (f == "--frames") {
-            if (auto v = cl.IntValue(0, 1'000'000'000)) o.frames = *v;
+            if (auto v = cl.IntValue(0, kMaxFrame)) o.frames = *v;
         } else if (f == "--fps") {
             if (auto v = cl.NumberValue(1, 1000)) o.fps = *v;
         } else if (f == "--seed") {
             if (auto v = cl.IntValue(0, INT64_MAX)) o.seed = static_cast<std::uint64_t>(*v);
         } else if (f == "--data-dir") {
             if (auto v = cl.Value()) {
-                if (v->empty()) cl.Fail("bad value for --data-dir: empty path");
+                if (v->empty()) cl.BadValue(*v, "use a non-empty path");
                 o.dataDir = *v;
             }
         } else if (f == "--lang") {
             if (auto v = cl.Value()) {
-                if (*v != "en" && *v != "es") cl.Fail("bad value for --lang: " + *v + " (use en or es)");
+                if (*v != "en" && *v != "es") cl.BadValue(*v, "use en or es");
                 o.lang = *v;
             }
         } else if (f == "--mode") {
             if (auto v = cl.Value()) {
-                if (*v != "easy" && *v != "normal") cl.Fail("bad value for --mode: " + *v + " (use easy or normal)");
+                if (*v != "easy" && *v != "normal") cl.BadValue(*v, "use easy or normal");
                 o.mode = *v;
             }
         } else if (f == "--taps") {
             if (auto v = cl.Value()) {
-                if (!ParseFrameList(*v, o.taps)) cl.Fail("bad value for --taps: " + *v + " (use frame numbers, e.g. 10,42)");
+                if (!ParseFrameList(*v, o.taps)) cl.BadValue(*v, "use frame numbers, e.g. 10,42");
             }
         } else if (f == "--back") {
             if (auto v = cl.Value()) {
-                if (!ParseFrameList(*v, o.backs)) cl.Fail("bad value for --back: " + *v + " (use frame numbers, e.g. 10,42)");
+                if (!ParseFrameList(*v, o.backs)) cl.BadValue(*v, "use frame numbers, e.g. 10,42");
             }
         } else if (f == "--bot") {
-            o.bot = true;
+            o.bot = cl.Switch();
         } else if (f == "--trace") {
             if (auto v = cl.Value()) {
-                if (v->empty()) cl.Fail("bad value for --trace: empty path");
+                if (v->empty()) cl.BadValue(*v, "use a non-empty path");
                 o.tracePath = *v;
             }
         } else if (f == "--now") {
             if (auto v = cl.Value()) {
-                if (!ParseWallTime(*v)) cl.Fail("bad value for --now: " + *v + " (use YYYY-MM-DDTHH:MM:SS)");
+                if (!ParseWallTime(*v)) cl.BadValue(*v, "use YYYY-MM-DDTHH:MM:SS");
                 o.now = *v;
             }
         } else if (f == "--click") {
             if (auto v = cl.Value()) {
                 const std::size_t at = v->rfind('@');
                 std::vector<std::int64_t> frame;
-                if (at == std::string::npos || at == 0 || !ParseFrameList(v->substr(at + 1), frame) || frame.size() != 1)
-                    cl.Fail("bad value for --click: " + *v + " (use NAME@FRAME)");
+                if (at == std::string::npos || at == 0 || !ParseFrameList(v->substr(at + 1), frame) ||
+                    frame.size() != 1)
+                    cl.BadValue(*v, "use NAME@FRAME");
                 else
                     o.clicks.push_back({v->substr(0, at), frame[0]});
             }
         } else if (f == "--list-controls") {
-            o.listControls = true;
+            o.listControls = cl.Switch();
         } else if (f == "--record" || f == "--replay") {
             if (auto v = cl.Value()) {
-                if (v->empty()) cl.Fail("bad value for " + f + ": empty path");
+                if (v->empty()) cl.BadValue(*v, "use a non-empty path");
                 (f == "--record" ? o.recordPath : o.replayPath) = *v;
             }
         } else if (f == "--daily") {
-            o.daily = true;
+            o.daily = cl.Switch();
         } else if (f == "--size") {
             if (auto v = cl.Value()) {
                 if (auto size = ParseSize(*v)) {
                     o.width = size->first;
                     o.height = size->second;
                 } else {
-                    cl.Fail("bad value for --size: " + *v + " (use WxH, e.g. 540x960)");
+                    cl.BadValue(*v, "use WxH, e.g. 540x960");
                 }
             }
         } else {
             cl.Unknown();
         }
     }
-    if (cl.ok() && o.memoryPrefs && !o.dataDir.empty()) cl.Fail("--data-dir and --memory-prefs exclude each other");
+    if (cl.ok() && o.memoryPrefs && !o.dataDir.empty())
+        cl.Fail("--data-dir and --memory-prefs exclude each other");
     if (const std::string conflict = ReplayConflict(o); cl.ok() && !conflict.empty()) cl.Fail(conflict);
     r.error = cl.error();
     return r;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "app/command_line.h"
 #include "app/sim_session.h"
 #include "platform/prefs.h"
 #include "platform/scene_registry.h"
@@ -106,8 +107,10 @@ SimOptions ReplayOptions(const Replay& r, const SimOptions& base) {
 int RecordSimulation(const SimOptions& o) {
     const SceneInfo* scene = SceneRegistry::Find(o.scene);
     if (scene && !IsLevel(scene)) {
-        std::fprintf(stderr, "vorla-sim: --record needs a level scene; %s is not one\n%s", o.scene.c_str(),
-                     SimUsage());
+        std::fputs(CommandLineErrorLine("vorla-sim", "bad value for --scene: \"" + o.scene +
+                                                         "\" (--record needs a level scene)")
+                       .c_str(),
+                   stderr);
         return 2;
     }
     SimRun run;

@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot.h"
+#include "app/command_line.h"
 #include "app/sim_clock.h"
 #include "app/sim_replay.h"
 #include "app/sim_trace.h"
 #include "app/trace_audio_backend.h"
-#include "backends/save_file/data_directory.h"
 #include "backends/save_file/file_preferences.h"
 #include "backends/system/environment_language.h"
 #include "audio/sound_manager.h"
@@ -124,10 +124,11 @@ private:
 EngineServices MakeSimServices(const SimOptions& o, TraceAudioBackend::Listener onPlay) {
     EngineServices services;
     services.audio = std::make_unique<TraceAudioBackend>(std::move(onPlay));
-    if (o.memoryPrefs)
+    // An autopilot run must not raise the player's best score: a file only when asked for by name.
+    if (o.dataDir.empty())
         services.prefs = std::make_unique<MemoryPreferences>();
     else
-        services.prefs = std::make_unique<FilePreferences>(o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir);
+        services.prefs = std::make_unique<FilePreferences>(o.dataDir);
     return services;
 }
 
@@ -218,7 +219,8 @@ bool PressAt(Engine& engine, const SimOptions::Click& click, InputFrame& input, 
 int RunSimulation(const SimOptions& o, SimRun* run) {
     const SceneInfo* info = SceneRegistry::Find(o.scene);
     if (!info) {
-        std::fprintf(stderr, "vorla-sim: unknown scene: %s (see --list-scenes)\n%s", o.scene.c_str(), SimUsage());
+        std::fputs(CommandLineErrorLine("vorla-sim", "bad value for --scene: \"" + o.scene + "\" (see --list-scenes)").c_str(),
+                   stderr);
         return 2;
     }
     SimTrace trace(o.tracePath);

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/desktop_session.h"
 #include "app/render_bench.h"
 #include "app/vorla_options.h"
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     const auto launch = std::chrono::steady_clock::now();
     const VorlaParse parse = ParseVorlaOptions(argc, argv);
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "vorla: %s\n%s", parse.error.c_str(), VorlaUsage());
+        std::fputs(CommandLineErrorLine("vorla", parse.error).c_str(), stderr);
         return 2;
     }
     if (parse.options.help) {

@@ -54,23 +54,23 @@ VorlaParse ParseVorlaOptions(int argc, char** argv) {
     CommandLine cl(argc, argv);
     auto nonEmpty = [&cl](std::optional<std::string> v, std::string& into) {
         if (!v) return;
-        if (v->empty()) cl.Fail("bad value for " + cl.flag() + ": empty");
+        if (v->empty()) cl.BadValue(*v, "use a non-empty path or name");
         into = *v;
     };
     while (cl.Next()) {
         const std::string& f = cl.flag();
         if (f == "--help" || f == "-h") {
-            o.help = true;
+            o.help = cl.Switch();
         } else if (f == "--version") {
-            o.version = true;
+            o.version = cl.Switch();
         } else if (f == "--mute") {
-            o.mute = true;
+            o.mute = cl.Switch();
         } else if (f == "--demo") {
-            o.demo = true;
+            o.demo = cl.Switch();
         } else if (f == "--fullscreen") {
-            o.fullscreen = true;
+            o.fullscreen = cl.Switch();
         } else if (f == "--bench-render") {
-            o.benchRender = true;
+            o.benchRender = cl.Switch();
         } else if (f == "--scene") {
             nonEmpty(cl.Value(), o.scene);
         } else if (f == "--data-dir") {
@@ -81,14 +81,14 @@ VorlaParse ParseVorlaOptions(int argc, char** argv) {
             nonEmpty(cl.Value(), o.screenshot);
         } else if (f == "--lang") {
             if (auto v = cl.Value()) {
-                if (*v != "en" && *v != "es") cl.Fail("bad value for --lang: " + *v + " (use en or es)");
+                if (*v != "en" && *v != "es") cl.BadValue(*v, "use en or es");
                 o.lang = *v;
             }
         } else if (f == "--size") {
             if (auto v = cl.Value()) {
                 const auto size = ParseSize(*v);
                 if (!size)
-                    cl.Fail("bad value for --size: " + *v + " (use WxH, e.g. 540x960)");
+                    cl.BadValue(*v, "use WxH, e.g. 540x960");
                 else
                     std::tie(o.width, o.height) = *size;
                 o.sizeGiven = true;

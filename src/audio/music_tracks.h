@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "audio/synth/track.h"
 
@@ -16,5 +17,13 @@ std::shared_ptr<const synth::Track> SunnySprintTrack();
 std::shared_ptr<const synth::Track> LagoonGrooveTrack();
 // Driving night-drive synths: pulsing bass, four-on-the-floor, wide pads, a saw lead with echo.
 std::shared_ptr<const synth::Track> NeonDriveTrack();
+
+// One bar of a written voice: the pitch classes of the bar's chord and the voice's notes (MIDI).
+struct HarmonyBar {
+    std::vector<int> chordTones;
+    std::vector<int> pitches;
+};
+// The second voice under the return of Sunny Sprint's theme, bar by bar, as its track writes it.
+std::vector<HarmonyBar> SunnySprintSecondVoice();
 
 }  // namespace vorla

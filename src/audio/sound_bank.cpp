@@ -42,6 +42,9 @@ SoundBank SoundBank::Build() {
     bank.tick = Effect("tick", TickEffect());
     bank.rewarded = Effect("rewarded", RewardedEffect());
     bank.unlock = Effect("unlock", UnlockEffect());
+    bank.turn = Effect("turn", TurnEffect());
+    bank.countdown = Effect("countdown", CountdownEffect());
+    bank.countdownGo = Effect("countdownGo", CountdownGoEffect());
     bank.loadWeaponGun = Effect("loadWeaponGun", GunReloadEffect());
     bank.loadWeaponShotgun = Effect("loadWeaponShotgun", ShotgunReloadEffect());
     bank.loadWeaponRifle = Effect("loadWeaponRifle", RifleReloadEffect());
@@ -69,6 +72,9 @@ void AuthorSounds(SoundManager& manager) {
     manager.tick.clip = bank.tick;
     manager.rewarded.clip = bank.rewarded;
     manager.unlock.clip = bank.unlock;
+    manager.turn.clip = bank.turn;
+    manager.countdown.clip = bank.countdown;
+    manager.countdownGo.clip = bank.countdownGo;
     manager.musicGame.clear();
     for (std::size_t i = 0; i < bank.music.size() && i < kMusicNames.size(); ++i)
         manager.musicGame.push_back({bank.music[i], 0, kMusicNames[i]});

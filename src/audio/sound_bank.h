@@ -19,6 +19,7 @@ struct SoundBank {
 
     // The sound manager's effects. `background` is never played: its presence switches the music on.
     AudioClipPtr background, button, jump, doubleJump, coin, gameOver, tick, rewarded, unlock;
+    AudioClipPtr turn, countdown, countdownGo;
     // The weapons' reload and shot clips.
     AudioClipPtr loadWeaponGun, loadWeaponShotgun, loadWeaponRifle;
     AudioClipPtr shootingWeaponGun, shootingWeaponShotgun, shootingWeaponRifle;

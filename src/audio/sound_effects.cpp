@@ -65,25 +65,61 @@ Patch Crunch(float drop, float dropTime, Envelope amp) {
     return p;
 }
 
+// A low body with its octave and twelfth over it: a phone's small speaker drops the fundamental, and
+// the ear still hears its pitch from the overtones.
+void Body(OneShot& shot, const Patch& thump, float at, float hold, float frequency, float gain) {
+    shot.Note(thump, at, hold, frequency, gain);
+    shot.Note(thump, at, hold, 2.0f * frequency, 0.6f * gain);
+    shot.Note(thump, at, hold, 3.0f * frequency, 0.3f * gain);
+}
+
 // A small metallic click: a hiss and a ping.
+// The hiss is kept out of the top octave, where it only sounds shrill.
 void Click(OneShot& shot, float at, float ping, float weight) {
-    shot.Note(NoiseBurst(0.8f, {0.0002f, 0.006f, 0.0f, 0.006f}), at, 0.01f, 0.0f, 0.7f * weight);
+    shot.Note(NoiseBurst(0.55f, {0.0002f, 0.006f, 0.0f, 0.006f}), at, 0.01f, 0.0f, 0.7f * weight);
     shot.Note(Bell(1.41f, 2.0f, 0.01f, {0.0005f, 0.025f, 0.0f, 0.02f}), at, 0.02f, ping, 0.45f);
 }
 
 // A heavier mechanical clack: a low thump under a click.
 void Clack(OneShot& shot, float at, float thump, float ping, float brightness) {
     shot.Note(NoiseBurst(brightness, {0.0003f, 0.014f, 0.0f, 0.012f}), at, 0.02f, 0.0f, 0.9f);
-    shot.Note(Thump(1.2f, 0.01f, {0.001f, 0.03f, 0.0f, 0.03f}), at, 0.03f, thump, 0.8f);
+    Body(shot, Thump(1.2f, 0.01f, {0.001f, 0.03f, 0.0f, 0.03f}), at, 0.03f, thump, 0.8f);
     shot.Note(Bell(1.41f, 1.6f, 0.012f, {0.0005f, 0.03f, 0.0f, 0.025f}), at + 0.002f, 0.02f, ping, 0.35f);
 }
 
 }  // namespace
 
-std::vector<float> RenderEffect(const EffectRecipe& recipe) {
-    OneShot shot(kEffectRate, recipe.seconds);
+std::vector<float> RenderEffect(const EffectRecipe& recipe, int sampleRate) {
+    OneShot shot(sampleRate, recipe.seconds);
     recipe.compose(shot);
     return std::move(shot).Finish(recipe.peak);
+}
+
+std::vector<synth::PatchNote> EffectNotes(const EffectRecipe& recipe) {
+    OneShot shot(kEffectRate, recipe.seconds);
+    recipe.compose(shot);
+    return shot.notes();
+}
+
+std::vector<NamedEffect> EveryEffect() {
+    return {{"background", BackgroundPad()},
+            {"button", ButtonEffect()},
+            {"jump", JumpEffect()},
+            {"doubleJump", DoubleJumpEffect()},
+            {"coin", CoinEffect()},
+            {"gameOver", GameOverEffect()},
+            {"tick", TickEffect()},
+            {"rewarded", RewardedEffect()},
+            {"unlock", UnlockEffect()},
+            {"turn", TurnEffect()},
+            {"countdown", CountdownEffect()},
+            {"countdownGo", CountdownGoEffect()},
+            {"loadWeaponGun", GunReloadEffect()},
+            {"loadWeaponShotgun", ShotgunReloadEffect()},
+            {"loadWeaponRifle", RifleReloadEffect()},
+            {"shootingWeaponGun", GunShotEffect()},
+            {"shootingWeaponShotgun", ShotgunShotEffect()},
+            {"shootingWeaponRifle", RifleShotEffect()}};
 }
 
 EffectRecipe ButtonEffect() {
@@ -144,8 +180,6 @@ EffectRecipe GameOverEffect() {
                 last.vibratoDepth = 0.012f;
                 last.vibratoRate = 6.0f;
                 last.vibratoDelay = 0.12f;
-                last.glideSemitones = -1.0f;
-                last.glideTime = 0.6f;
                 last.amp = {0.004f, 0.5f, 0.5f, 0.3f};
                 const Patch under = Tone(Wave::Triangle, {0.004f, 0.4f, 0.5f, 0.1f});
                 const std::array<int, 3> falling = {79, 74, 70};  // G, D, B flat: down a minor chord
@@ -154,6 +188,7 @@ EffectRecipe GameOverEffect() {
                     shot.Note(lead, at, 0.13f, MidiToHz(falling[i]));
                     shot.Note(under, at, 0.13f, MidiToHz(falling[i] - 12), 0.6f);
                 }
+                // The phrase comes to rest on G over G, in tune: the music has stopped, so this is the end.
                 shot.Note(last, 0.48f, 0.55f, MidiToHz(67));
                 shot.Note(under, 0.48f, 0.55f, MidiToHz(55), 0.6f);
                 shot.Room(0.5f, 0.4f, 0.25f);
@@ -181,23 +216,57 @@ EffectRecipe UnlockEffect() {
     return {1.6f, kEffectPeak * 0.95f, [](OneShot& shot) {
                 Patch sweep = Glide(Wave::Saw, 31.0f, 0.7f, {0.25f, 0.3f, 0.6f, 0.35f});
                 sweep.detuneCents = 12.0f;
-                Patch air = NoiseBurst(0.9f, {0.5f, 1.0f, 1.0f, 0.3f});
+                Patch air = NoiseBurst(0.6f, {0.5f, 1.0f, 1.0f, 0.3f});
                 const Patch ping = Bell(3.01f, 1.2f, 0.05f, {0.001f, 0.08f, 0.0f, 0.1f});
                 const Patch ding = Bell(3.01f, 1.0f, 0.15f, {0.002f, 0.4f, 0.0f, 0.5f});
                 shot.Note(sweep, 0.0f, 0.7f, 220.0f, 0.45f);
                 shot.Note(air, 0.0f, 0.6f, 0.0f, 0.15f);
-                // Sparkles up a major pentatonic scale, a little uneven in time so they glitter.
+                // Sparkles up two octaves of a major pentatonic scale, a little uneven in time so they
+                // glitter, and no higher than the ding they climb to.
                 const std::array<int, 5> pentatonic = {0, 2, 4, 7, 9};
                 for (int i = 0; i < 16; ++i) {
-                    const int note = 84 + 12 * (i / 5) + pentatonic[i % 5];
+                    const int note = 72 + 12 * (i / 6) + pentatonic[i % 6 % 5] + (i % 6 == 5 ? 12 : 0);
                     const float jitter = 0.02f * synth::NoiseAt(41, i);
                     shot.Note(ping, 0.05f + 0.048f * static_cast<float>(i) + jitter, 0.02f, MidiToHz(note),
                               0.35f);
                 }
                 shot.Note(ding, 0.75f, 0.2f, MidiToHz(96), 0.5f);
-                shot.Note(ding, 0.75f, 0.2f, MidiToHz(103), 0.3f);
+                shot.Note(ding, 0.75f, 0.2f, MidiToHz(91), 0.35f);
+                shot.Note(ding, 0.75f, 0.2f, MidiToHz(84), 0.3f);
                 shot.Echo(0.09f, 0.4f, 0.25f);
                 shot.Room(0.7f, 0.3f, 0.35f);
+            }};
+}
+
+EffectRecipe TurnEffect() {
+    // Air rushing past: a soft hiss that swells and fades, over a tuned noise that rises as the runner
+    // swings round.
+    return {0.2f, kSoftPeak, [](OneShot& shot) {
+                const Envelope amp{0.03f, 0.05f, 0.0f, 0.07f};
+                Patch rush = Glide(Wave::SteppedNoise, 10.0f, 0.09f, amp);
+                shot.Note(rush, 0.0f, 0.08f, 2500.0f, 0.35f);
+                shot.Note(NoiseBurst(0.2f, amp), 0.0f, 0.08f, 0.0f, 0.6f);
+            }};
+}
+
+// The ticks of the countdown: the same soft beep for 3, 2 and 1, then "go" an octave up, louder and
+// longer, with a chord and a thump under it, so the count rises to its accent.
+EffectRecipe CountdownEffect() {
+    return {0.2f, kSoftPeak, [](OneShot& shot) {
+                Patch beep = Bell(2.0f, 0.6f, 0.04f, {0.003f, 0.035f, 0.1f, 0.05f});
+                beep.fmSustain = 0.3f;
+                shot.Note(beep, 0.0f, 0.09f, MidiToHz(81));
+            }};
+}
+
+EffectRecipe CountdownGoEffect() {
+    return {0.55f, kEffectPeak, [](OneShot& shot) {
+                Patch beep = Bell(2.0f, 1.2f, 0.06f, {0.003f, 0.25f, 0.3f, 0.2f});
+                beep.fmSustain = 0.25f;
+                shot.Note(beep, 0.0f, 0.25f, MidiToHz(93));
+                shot.Note(beep, 0.0f, 0.25f, MidiToHz(88), 0.45f);
+                shot.Note(beep, 0.0f, 0.25f, MidiToHz(81), 0.45f);
+                shot.Note(Thump(1.5f, 0.02f, {0.001f, 0.06f, 0.0f, 0.05f}), 0.0f, 0.05f, MidiToHz(57), 0.5f);
             }};
 }
 
@@ -239,7 +308,7 @@ EffectRecipe GunShotEffect() {
     return {0.3f, kEffectPeak, [](OneShot& shot) {
                 Patch zap = Glide(Wave::Pulse, -24.0f, 0.08f, {0.001f, 0.04f, 0.0f, 0.04f});
                 shot.Note(Crunch(4.0f, 0.03f, {0.0005f, 0.06f, 0.0f, 0.08f}), 0.0f, 0.06f, 900.0f, 0.8f);
-                shot.Note(Thump(2.5f, 0.02f, {0.0005f, 0.05f, 0.0f, 0.06f}), 0.0f, 0.05f, 160.0f, 0.8f);
+                Body(shot, Thump(2.5f, 0.02f, {0.0005f, 0.05f, 0.0f, 0.06f}), 0.0f, 0.05f, 160.0f, 0.8f);
                 shot.Note(zap, 0.0f, 0.05f, 1400.0f, 0.25f);
                 shot.Room(0.3f, 0.5f, 0.15f);
             }};
@@ -249,7 +318,7 @@ EffectRecipe RifleShotEffect() {
     return {0.35f, kEffectPeak, [](OneShot& shot) {
                 shot.Note(NoiseBurst(0.8f, {0.0003f, 0.03f, 0.0f, 0.1f}), 0.0f, 0.03f, 0.0f, 0.9f);
                 shot.Note(Crunch(3.0f, 0.05f, {0.0005f, 0.1f, 0.0f, 0.12f}), 0.0f, 0.08f, 1500.0f, 0.6f);
-                shot.Note(Thump(3.0f, 0.02f, {0.0005f, 0.08f, 0.0f, 0.08f}), 0.0f, 0.06f, 120.0f, 0.7f);
+                Body(shot, Thump(3.0f, 0.02f, {0.0005f, 0.08f, 0.0f, 0.08f}), 0.0f, 0.06f, 120.0f, 0.7f);
                 shot.Echo(0.07f, 0.3f, 0.3f);
             }};
 }
@@ -258,7 +327,7 @@ EffectRecipe ShotgunShotEffect() {
     return {0.45f, kEffectPeak, [](OneShot& shot) {
                 shot.Note(Crunch(3.0f, 0.05f, {0.0005f, 0.12f, 0.0f, 0.15f}), 0.0f, 0.1f, 600.0f, 0.9f);
                 shot.Note(NoiseBurst(0.3f, {0.0005f, 0.15f, 0.0f, 0.15f}), 0.0f, 0.08f, 0.0f, 0.6f);
-                shot.Note(Thump(2.0f, 0.04f, {0.001f, 0.12f, 0.0f, 0.1f}), 0.0f, 0.1f, 80.0f, 1.0f);
+                Body(shot, Thump(2.0f, 0.04f, {0.001f, 0.12f, 0.0f, 0.1f}), 0.0f, 0.1f, 90.0f, 1.0f);
                 shot.Room(0.4f, 0.5f, 0.2f);
             }};
 }

@@ -16,18 +16,30 @@ struct EffectRecipe {
     void (*compose)(synth::OneShot& shot);
 };
 
-// The effect's mono samples at `kEffectRate`.
-std::vector<float> RenderEffect(const EffectRecipe& recipe);
+// The effect's mono samples at `kEffectRate`, or at `sampleRate`.
+std::vector<float> RenderEffect(const EffectRecipe& recipe, int sampleRate = kEffectRate);
+// The notes the effect is made of.
+std::vector<synth::PatchNote> EffectNotes(const EffectRecipe& recipe);
 
-EffectRecipe ButtonEffect();      // a soft click
-EffectRecipe TickEffect();        // a short wooden tick
-EffectRecipe JumpEffect();        // a short rising blip
-EffectRecipe DoubleJumpEffect();  // two quick blips, higher
-EffectRecipe CoinEffect();        // a two-note chime
-EffectRecipe GameOverEffect();    // a short falling phrase
-EffectRecipe RewardedEffect();    // a happy arpeggio
-EffectRecipe UnlockEffect();      // a sparkling rising sweep
-EffectRecipe BackgroundPad();     // a quiet chord (the sound that switches the music on)
+struct NamedEffect {
+    const char* name;  // the clip's, as the sound bank names it
+    EffectRecipe recipe;
+};
+// Every effect of the bank, for checks and benchmarks.
+std::vector<NamedEffect> EveryEffect();
+
+EffectRecipe ButtonEffect();       // a soft click
+EffectRecipe TickEffect();         // a short wooden tick
+EffectRecipe JumpEffect();         // a short rising blip
+EffectRecipe DoubleJumpEffect();   // two quick blips, higher
+EffectRecipe CoinEffect();         // a two-note chime
+EffectRecipe GameOverEffect();     // a short falling phrase
+EffectRecipe RewardedEffect();     // a happy arpeggio
+EffectRecipe UnlockEffect();       // a sparkling rising sweep
+EffectRecipe TurnEffect();         // a short, soft swish
+EffectRecipe CountdownEffect();    // a soft beep for each digit
+EffectRecipe CountdownGoEffect();  // a brighter, accented beep an octave up: go
+EffectRecipe BackgroundPad();      // a quiet chord (the sound that switches the music on)
 
 EffectRecipe GunReloadEffect();      // click-clack of a magazine
 EffectRecipe RifleReloadEffect();    // a bolt pulled back and pushed home

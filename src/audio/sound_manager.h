@@ -43,6 +43,10 @@ public:
     Sound tick{{}, 0, "tick"};
     Sound rewarded{{}, 0, "rewarded"};
     Sound unlock{{}, 0, "unlock"};
+    // The cues this game adds: the runner's turn, and the countdown's ticks before the last and its last.
+    Sound turn{{}, 0, "turn"};
+    Sound countdown{{}, 0, "countdown"};
+    Sound countdownGo{{}, 0, "countdownGo"};
     std::vector<Sound> musicGame;
     PlayingState musicState = PlayingState::Stopped;
 

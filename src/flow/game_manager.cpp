@@ -36,6 +36,10 @@ void ClickSound() {
     if (SoundManager::Instance) ButtonClickSound();
 }
 
+void Cue(SoundManager::Sound SoundManager::*sound) {
+    if (SoundManager* manager = SoundManager::Instance) manager->PlaySound(manager->*sound, true, 1.0f);
+}
+
 }  // namespace
 
 // ---- Lifecycle ------------------------------------------------------------------------------------
@@ -201,12 +205,12 @@ void GameManager::countdown() {
     for (const int digit : {3, 2, 1}) {
         if (waitTime == static_cast<float>(digit)) {
             ShowDigit(digit);
-            ClickSound();
+            Cue(&SoundManager::countdown);
         }
     }
     if (waitTime <= 0 && !end) {
         end = true;
-        ClickSound();
+        Cue(&SoundManager::countdownGo);
         boxNumber->SetActive(false);
         StartGame();
     }

@@ -26,6 +26,9 @@ void Component::SetEnabled(bool enabled) {
     if (owner_) owner_->engine().SyncComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+void Component::SetOwner(SceneObject& owner) {
+    owner_ = &owner;
+    ownerActive_ = &owner.activeInHierarchy_;
+}
 
 }  // namespace vorla

@@ -15,6 +15,20 @@ namespace vorla {
 class SceneObject;
 class Transform;
 class Component;
+class Behaviour;
+
+// Whether the component type hears OnBecameVisible: a behaviour that overrides it (one whose override
+// cannot be seen from here counts as hearing it).
+template <class T>
+constexpr bool kListensForVisibility = [] {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return false;
+    } else if constexpr (requires { &T::OnBecameVisible; }) {
+        return !std::is_same_v<decltype(&T::OnBecameVisible), void (Behaviour::*)()>;
+    } else {
+        return true;
+    }
+}();
 
 // Old-to-new pairs of a clone. A component lists its references in VisitReferences; those that
 // point into the cloned subtree are moved to the copies, the others stay as they are.
@@ -50,7 +64,8 @@ class Component {
 public:
     Component() = default;
     // A copy is a new, unattached component with the same authored values.
-    Component(const Component& o) : enabled_(o.enabled_), cloner_(o.cloner_) {}
+    Component(const Component& o)
+        : enabled_(o.enabled_), listensForVisibility_(o.listensForVisibility_), cloner_(o.cloner_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -61,8 +76,11 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    // Enabled and on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    // Enabled and on an object that is active in the hierarchy. Asked of most components every frame,
+    // so it reads the owner's flag through a pointer instead of a call.
+    bool isActiveAndEnabled() const { return enabled_ && ownerActive_ && *ownerActive_; }
+    // A behaviour that overrides OnBecameVisible: the render world watches its object's renderers.
+    bool listensForVisibility() const { return listensForVisibility_; }
 
     // Lists the references this component holds, so a clone can move them to the copies.
     virtual void VisitReferences(const ReferenceMap&) {}
@@ -79,9 +97,12 @@ protected:
 private:
     friend class SceneObject;
     friend class Engine;
+    void SetOwner(SceneObject& owner);
 
     SceneObject* owner_ = nullptr;
+    const bool* ownerActive_ = nullptr;  // the owner's activeInHierarchy
     bool enabled_ = true;
+    bool listensForVisibility_ = false;
     bool notifiedActive_ = false;  // what OnActiveChanged last said
     std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
 };

@@ -56,7 +56,8 @@ bool Engine::HasCurrent() { return current_ != nullptr; }
 // ---- Objects --------------------------------------------------------------------------------------
 
 SceneObject& Engine::NewObject(std::string name, bool isTemplate) {
-    objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), nextId_++, isTemplate)));
+    objects_.push_back(
+        std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), nextId_++, isTemplate)));
     return *objects_.back();
 }
 
@@ -91,7 +92,7 @@ void Engine::CloneChildren(const SceneObject& from, SceneObject& to, ReferenceMa
     for (const auto& c : from.components_) {
         std::unique_ptr<Component> copy = c->cloner_(*c);
         copy->cloner_ = c->cloner_;
-        copy->owner_ = &to;
+        copy->SetOwner(to);
         map.Add(c.get(), copy.get());
         to.components_.push_back(std::move(copy));
     }
@@ -160,6 +161,7 @@ void Engine::Bring(std::vector<SceneObject*>& objects) {
 void Engine::ComponentAdded(SceneObject& o, Component& c) {
     if (!o.live_ || o.destroyed_) return;  // templates and batched objects come alive later
     c.OnAttach();
+    if (c.listensForVisibility()) render_->ListenerAdded(o);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         b->sequence_ = nextSequence_++;
         behaviours_.push_back(b);

@@ -1,5 +1,7 @@
 #include "platform/prefs.h"
 
+#include <charconv>
+
 #include "platform/engine.h"
 
 namespace vorla {
@@ -7,8 +9,12 @@ namespace vorla {
 int MemoryPreferences::GetInt(std::string_view key, int fallback) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return fallback;
-    const int* value = std::get_if<int>(&it->second);
-    return value ? *value : fallback;
+    if (const int* value = std::get_if<int>(&it->second)) return *value;
+    // A number stored as its decimal text (by hand, or by another tool) still reads as that number.
+    const std::string& text = std::get<std::string>(it->second);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() && !text.empty() ? value : fallback;
 }
 
 std::string MemoryPreferences::GetString(std::string_view key, std::string_view fallback) const {

@@ -58,7 +58,9 @@ const Mat4& Transform::localToWorld() const {
     return matrix_;
 }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const { return localToWorld().InverseAffine().TransformPoint(world); }
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    return localToWorld().InverseAffine().TransformPoint(world);
+}
 
 void Transform::SetPosition(Vec3 p) {
     if (const SceneObject* parent = owner_->parent_)
@@ -129,8 +131,14 @@ SceneObject* SceneObject::FindChild(const std::string& name) const {
     return nullptr;
 }
 
+bool SceneObject::listensForVisibility() const {
+    for (const auto& c : components_)
+        if (c->listensForVisibility()) return true;
+    return false;
+}
+
 void SceneObject::Attach(std::unique_ptr<Component> c) {
-    c->owner_ = this;
+    c->SetOwner(*this);
     Component* raw = c.get();
     components_.push_back(std::move(c));
     engine_->ComponentAdded(*this, *raw);

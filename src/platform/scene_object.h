@@ -121,6 +121,7 @@ public:
     template <class T, class... A>
     T& AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        c->listensForVisibility_ = kListensForVisibility<T>;
         c->cloner_ = [](const Component& from) -> std::unique_ptr<Component> {
             return std::make_unique<T>(static_cast<const T&>(from));
         };
@@ -151,6 +152,8 @@ public:
         for (SceneObject* child : children_) child->GetComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Some component of this object hears OnBecameVisible.
+    bool listensForVisibility() const;
 
 private:
     friend class Engine;

@@ -325,6 +325,7 @@ Routine PlayerController::WaitForTouch() {
 
 void PlayerController::Turn() {
     if (ScoreManager* score = ScoreManager::Instance) score->AddScore(1);
+    Play(&SoundManager::turn);
     currentLastGroundControl->Change();
     touchDisable = false;
     const Vec3 block = currentLastGround->transform().position();

@@ -24,6 +24,8 @@ public:
     void OnDestroy() override;
 
 private:
+    void SetCoins(int coins);
+
     int _coins = 0;
 };
 

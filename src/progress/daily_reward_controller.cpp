@@ -1,5 +1,6 @@
 #include "progress/daily_reward_controller.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "progress/coin_manager.h"
+#include "progress/saturating.h"
 
 namespace vorla {
 
@@ -22,13 +24,28 @@ constexpr Ticks kWrap = Ticks{1} << 62;
 
 bool InYears1To9999(Ticks ticks) { return ticks >= 0 && ticks <= kMaxTicks; }
 
-// A code in decimal, in a buffer that outlives the call.
+// A number in decimal, in a buffer that outlives the call.
 std::string_view CodeText(std::int64_t code, char (&buffer)[24]) {
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, code).ptr;
     return {buffer, static_cast<std::size_t>(end - buffer)};
 }
 
+// The last instant the time code can name as a local time on this clock.
+Ticks EndOfTime(const LocalClock& clock) { return clock.FromWall(kMaxTicks); }
+
 }  // namespace
+
+std::string DailyRewardController::TimeCodeText(std::int64_t code) {
+    char buffer[24];
+    return std::string(CodeText(code, buffer));
+}
+
+std::optional<std::int64_t> DailyRewardController::ParseTimeCodeText(std::string_view text) {
+    std::int64_t code = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return code;
+}
 
 void DailyRewardController::OnCreate() { KeepFirstInstance(Instance, *this); }
 
@@ -68,13 +85,10 @@ const std::optional<std::int64_t>& DailyRewardController::StoredCode() {
     _codeRead = true;
     const std::string text = Prefs::GetString(NextRewardTimePPK, "");
     if (text.empty()) return _code;
-    std::int64_t code = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        RepairStoredCode(text, "is not a number");
-    } else {
+    if (const std::optional<std::int64_t> code = ParseTimeCodeText(text))
         _code = code;
-    }
+    else
+        RepairStoredCode(text, "is not a number");
     return _code;
 }
 
@@ -96,12 +110,16 @@ LocalTime DailyRewardController::NextRewardTime() {
     return clock.NowLocal();
 }
 
+// A due time at the end of the calendar was stored by the last claim the calendar allows: it never
+// comes due again, or every start after it would pay once more, and its countdown stops at zero.
 Ticks DailyRewardController::TimeUntilReward() {
-    const Ticks due = NextRewardTime().utc;
-    return due - LocalClock::Current().Now();
+    const Ticks left = NextRewardTime().utc - LocalClock::Current().Now();
+    return LastClaimTaken() ? std::max<Ticks>(left, 0) : left;
 }
 
-bool DailyRewardController::CanRewardNow() { return TimeUntilReward() <= 0; }
+bool DailyRewardController::CanRewardNow() { return TimeUntilReward() <= 0 && !LastClaimTaken(); }
+
+bool DailyRewardController::LastClaimTaken() { return StoredCode() && NextRewardTime().wall >= kMaxTicks; }
 
 Ticks DailyRewardController::Interval() const {
     const Ticks seconds =
@@ -109,8 +127,14 @@ Ticks DailyRewardController::Interval() const {
     return seconds * kTicksPerSecond;
 }
 
+// Past the calendar's last moment the due time could not be read back and the reward would be due at
+// once, on every start: it stops at 9999-12-31 23:59:59.9999999 local time instead, even when the clock
+// itself has run past it.
 void DailyRewardController::ResetNextRewardTime() {
-    StoreNextRewardTime(LocalClock::Current().Now() + Interval());
+    const LocalClock& clock = LocalClock::Current();
+    const Ticks now = clock.Now();
+    const Ticks end = EndOfTime(clock);
+    StoreNextRewardTime(now <= end && Interval() < end - now ? now + Interval() : end);
 }
 
 void DailyRewardController::StoreNextRewardTime(Ticks utc) {
@@ -126,7 +150,7 @@ void DailyRewardController::StoreNextRewardTime(Ticks utc) {
 int DailyRewardController::ClaimReward() {
     if (!CanRewardNow()) return 0;
     const int amount = Random::Int(minRewardValue, maxRewardValue) / 5 * 5;
-    const int pending = PendingReward() + amount;
+    const int pending = SaturatingAdd(PendingReward(), amount);
     if (pending > 0) Prefs::SetInt(PendingRewardPPK, pending);
     ResetNextRewardTime();
     return amount;

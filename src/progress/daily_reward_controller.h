@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/behaviour.h"
@@ -57,6 +58,9 @@ public:
     // local time outside the years 1 to 9999.
     static std::int64_t EncodeTimeCode(Ticks utc);
     static std::optional<LocalTime> DecodeTimeCode(std::int64_t code, const LocalClock& clock);
+    // The stored text of a code, and back: a plain decimal integer; nullopt for any other text.
+    static std::string TimeCodeText(std::int64_t code);
+    static std::optional<std::int64_t> ParseTimeCodeText(std::string_view text);
 
     void OnCreate() override;
     void OnFirstFrame() override;
@@ -64,6 +68,8 @@ public:
 
 private:
     Ticks Interval() const;
+    // True once a claim has stored the calendar's last moment as the due time.
+    bool LastClaimTaken();
     // The stored code, read once: this controller is the key's only writer.
     const std::optional<std::int64_t>& StoredCode();
     void RepairStoredCode(std::string_view stored, std::string_view problem);

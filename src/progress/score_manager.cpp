@@ -2,6 +2,7 @@
 
 #include "platform/instance.h"
 #include "platform/prefs.h"
+#include "progress/saturating.h"
 
 namespace vorla {
 
@@ -21,7 +22,7 @@ void ScoreManager::Reset() {
 }
 
 void ScoreManager::AddScore(int amount) {
-    score_ += amount;
+    score_ = SaturatingAdd(score_, amount);
     ScoreUpdated.Raise(score_);
     if (score_ > highScore_) {
         UpdateHighScore(score_);

@@ -1,5 +1,6 @@
 #include "ui/ui_manager.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -52,6 +53,8 @@ char* TwoDigits(char* out, std::int64_t value) {
     *out++ = static_cast<char>('0' + value % 10);
     return out;
 }
+
+constexpr std::string_view kGrabRewardEn = "GRAB YOUR REWARD!", kGrabRewardEs = "RECLAMA TU RECOMPENSA";
 
 // "hh:mm:ss" of the hours within the day, the minutes and the seconds of a span.
 std::string_view Countdown(Ticks span, char (&buffer)[8]) {
@@ -117,6 +120,9 @@ void UIManager::OnFirstFrame() {
             dailyRewardAnimator->SetTrigger(trigger);
             dailyRewardAnimator->ResetTrigger(trigger);
         }
+    // Nor does switching its text between the countdown and the longer call to grab the reward.
+    if (dailyRewardBtnText)
+        dailyRewardBtnText->ReserveText(std::max(kGrabRewardEn.size(), kGrabRewardEs.size()));
     Reset();
     ShowStartUI();
 }
@@ -206,7 +212,7 @@ void UIManager::RefreshDailyRewardBtn() {
     DailyRewardController* reward = DailyReward();
     if (!reward || reward->disable || !IsOpen(dailyRewardBtn)) return;
     if (reward->CanRewardNow()) {
-        dailyRewardBtnText->SetText(Spanish() ? "RECLAMA TU RECOMPENSA" : "GRAB YOUR REWARD!");
+        dailyRewardBtnText->SetText(Spanish() ? kGrabRewardEs : kGrabRewardEn);
         if (dailyRewardAnimator) dailyRewardAnimator->SetTrigger("activate");
     } else {
         char buffer[8];

@@ -15,7 +15,8 @@ OneShot::OneShot(int sampleRate, float seconds)
           0.0f) {}
 
 OneShot& OneShot::Note(const Patch& patch, float at, float hold, float frequency, float gain) {
-    const Voice voice(patch, frequency, hold, sampleRate_, 977u * ++notes_);
+    played_.push_back({patch, frequency, hold});
+    const Voice voice(patch, frequency, hold, sampleRate_, 977u * static_cast<std::uint32_t>(played_.size()));
     const auto size = static_cast<std::int64_t>(samples_.size());
     const std::int64_t start = std::clamp<std::int64_t>(std::lround(at * sampleRate_), 0, size);
     const auto count = static_cast<int>(std::min(voice.frames(), size - start));

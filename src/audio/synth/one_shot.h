@@ -23,10 +23,13 @@ public:
     // The samples with their loudest at `peak`.
     std::vector<float> Finish(float peak) &&;
 
+    // Every note so far, in order.
+    const std::vector<PatchNote>& notes() const { return played_; }
+
 private:
     int sampleRate_;
     std::vector<float> samples_;
-    std::uint32_t notes_ = 0;
+    std::vector<PatchNote> played_;
 };
 
 }  // namespace vorla::synth

@@ -34,15 +34,24 @@ void Sequencer::Note(int patch, double step, double steps, float midi, float gai
     notes_.push_back(note);
 }
 
+void Sequencer::WideNote(int patch, double step, double steps, float midi, float gain, float width,
+                         float send) {
+    const float half = gain * 0.70710678f;
+    Note(patch, step, steps, midi, half, -width, send);
+    Note(patch, step, steps, midi, half, width, send);
+}
+
 std::vector<EchoTap> Sequencer::PingPong(double delaySteps, float feedback, int repeats) const {
     std::vector<EchoTap> taps;
     float level = 1.0f;
     for (int i = 1; i <= repeats; ++i) {
         level *= feedback;
         const std::int64_t delay = std::llround(i * delaySteps * static_cast<double>(framesPerStep_));
-        // Mostly on one side, a little on the other, so the repeats bounce without leaving a hole.
+        // Mostly on one side, a little on the other, so the repeats bounce without leaving a hole. A
+        // repeat is a different moment of the music from what plays beside it, so it widens the field
+        // without the comb filtering of a short delay when both sides are summed to mono.
         const bool right = i % 2 == 1;
-        taps.push_back({delay, level * (right ? 0.35f : 1.0f), level * (right ? 1.0f : 0.35f)});
+        taps.push_back({delay, level * (right ? 0.15f : 1.0f), level * (right ? 1.0f : 0.15f)});
     }
     return taps;
 }

@@ -26,6 +26,11 @@ public:
     void Note(int patch, double step, double steps, float midi, float gain, float pan = 0.0f,
               float send = 0.0f);
 
+    // A noise note as two, `width` to each side with a noise of its own (same power as one note in
+    // the centre): wide, and mono-compatible because the two halves are unrelated, not delayed copies.
+    void WideNote(int patch, double step, double steps, float midi, float gain, float width,
+                  float send = 0.0f);
+
     // Echo repeats every `delaySteps`, each `feedback` times the one before, alternating right and left.
     std::vector<EchoTap> PingPong(double delaySteps, float feedback, int repeats) const;
 

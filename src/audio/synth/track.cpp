@@ -30,6 +30,18 @@ Track::Track(int sampleRate, std::int64_t loopFrames, std::vector<Patch> patches
                      [](const Placed& a, const Placed& b) { return a.note.start < b.note.start; });
 }
 
+std::vector<PatchNote> Track::HighestNotes() const {
+    std::vector<PatchNote> highest;
+    for (std::size_t p = 0; p < patches_.size(); ++p) {
+        PatchNote top{patches_[p], 0.0f, 0.0f};
+        for (const Placed& placed : notes_)
+            if (placed.note.patch == p && placed.note.frequency > top.frequency)
+                top = {patches_[p], placed.note.frequency, placed.note.hold};
+        if (top.frequency > 0.0f) highest.push_back(top);
+    }
+    return highest;
+}
+
 void Track::Render(std::int64_t firstFrame, std::span<float> stereo) const {
     const std::int64_t count = static_cast<std::int64_t>(stereo.size()) / 2;
     std::array<float, kChunk> left{}, right{}, echo{};

@@ -39,6 +39,9 @@ public:
     int sampleRate() const { return sampleRate_; }
     std::int64_t loopFrames() const { return loopFrames_; }
 
+    // Each instrument at its highest note: where it comes nearest to the band limit.
+    std::vector<PatchNote> HighestNotes() const;
+
     // Writes interleaved stereo frames of the endless loop, starting at `firstFrame`.
     void Render(std::int64_t firstFrame, std::span<float> stereo) const;
 

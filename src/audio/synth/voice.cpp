@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/synth/band_limited.h"
 #include "audio/synth/waveform.h"
 
 namespace vorla::synth {
@@ -19,10 +20,10 @@ Voice::Voice(const Patch& patch, float frequency, float hold, int sampleRate, st
       envelope_(patch.amp, hold),
       frequency_(frequency),
       secondsPerFrame_(1.0 / sampleRate),
-      dtBase_(frequency / static_cast<float>(sampleRate)),
+      controlFrames_(std::max(1, static_cast<int>(std::lround(kControlSeconds * sampleRate)))),
       seed_(seed),
       frames_(WholePeriods(static_cast<std::int64_t>(std::ceil(patch.amp.Length(hold) * sampleRate)),
-                           kControlFrames)),
+                           controlFrames_)),
       dropRate_(patch.pitchDropTime > 0.0f ? 1.0f / patch.pitchDropTime : 0.0f),
       glideRate_(patch.glideSemitones / 12.0f * 0.69314718f / patch.glideTime),
       glideEnd_(std::exp2(patch.glideSemitones / 12.0f)),
@@ -55,18 +56,21 @@ Voice::Controls Voice::ControlsAt(std::int64_t frame) const {
         base += patch_.vibratoDepth * (1.0f - Sine(swing + 0.25f)) / w;
         ratio += patch_.vibratoDepth * Sine(swing);
     }
+    const auto hz = static_cast<float>(frequency_) * ratio;
     float depth = 0.0f;
     if (patch_.fmIndex != 0.0f) {
         const float fall = fmDecayRate_ > 0.0f ? FastExp(-tf * fmDecayRate_) : 1.0f;
         depth = patch_.fmIndex * (patch_.fmSustain + (1.0f - patch_.fmSustain) * fall);
+        // A high note keeps only the sidebands that stay under the limit.
+        depth = std::min(depth, MaxModulationIndex(hz, patch_.fmRatio * hz));
     }
-    return {frequency_ * base, ratio, envelope_.Level(tf), depth};
+    return {frequency_ * base, BandOf(hz), envelope_.Level(tf), depth};
 }
 
 Voice::Period Voice::PeriodAt(std::int64_t anchor) const {
     const Controls a = ControlsAt(anchor);
-    const Controls b = ControlsAt(anchor + kControlFrames);
-    constexpr float kPer = 1.0f / kControlFrames;
+    const Controls b = ControlsAt(anchor + controlFrames_);
+    const float kPer = 1.0f / static_cast<float>(controlFrames_);
     const double whole = std::floor(a.cycles);
     const auto step = static_cast<float>((b.cycles - a.cycles) * kPer);
     const double other = a.cycles * detuneRatio_ + 0.33;
@@ -80,34 +84,36 @@ Voice::Period Voice::PeriodAt(std::int64_t anchor) const {
             static_cast<float>(step * detuneRatio_),
             a.level,
             (b.level - a.level) * kPer,
-            a.ratio,
-            (b.ratio - a.ratio) * kPer,
+            a.band,
+            (b.band - a.band) * kPer,
             a.fmDepth,
             (b.fmDepth - a.fmDepth) * kPer};
 }
 
-inline float Voice::Shape(float phase, std::int64_t cycle, float dt, std::int64_t frame) const {
+inline float Voice::Shape(float phase, std::int64_t cycle, float band, std::int64_t frame) const {
     switch (patch_.wave) {
         case Wave::Sine:
             return Sine(phase);
         case Wave::Triangle:
-            return Triangle(Frac(phase));
+            return BandLimitedTables::Triangle().At(Frac(phase), band);
         case Wave::Saw:
-            return Saw(Frac(phase), dt);
+            return BandLimitedTables::Saw().At(Frac(phase), band);
         case Wave::Pulse:
-            return Pulse(Frac(phase), patch_.pulseWidth, dt);
+            return BandLimitedPulse(Frac(phase), patch_.pulseWidth, band);
         case Wave::Noise:
             return ColouredNoiseAt(seed_, frame, patch_.noiseBrightness);
-        case Wave::SteppedNoise:
-            return NoiseAt(seed_, cycle + static_cast<std::int64_t>(std::floor(phase)));
+        case Wave::SteppedNoise: {
+            const float whole = std::floor(phase);
+            return SmoothNoise(seed_, cycle + static_cast<std::int64_t>(whole), phase - whole);
+        }
     }
     return 0.0f;
 }
 
-inline float Voice::Sample(std::int64_t frame, const Period& p) const {
+inline Voice::Pair Voice::Sample(std::int64_t frame, const Period& p) const {
     const auto k = static_cast<float>(frame - p.anchor);
     const float level = p.level + p.levelStep * k;
-    if (level == 0.0f) return 0.0f;
+    if (level == 0.0f) return {0.0f, 0.0f};
     float phase = p.phase + p.step * k;
     float other = p.otherPhase + p.otherStep * k;
     if (patch_.fmIndex != 0.0f) {
@@ -116,22 +122,30 @@ inline float Voice::Sample(std::int64_t frame, const Period& p) const {
         phase += shift;
         other += shift;
     }
-    const float dt = dtBase_ * (p.ratio + p.ratioStep * k);
-    float value = Shape(phase, p.wholeCycles, dt, frame);
-    // The second oscillator starts a third of a cycle away so the pair does not begin in unison.
-    if (patch_.detuneCents != 0.0f) value = 0.5f * (value + Shape(other, p.wholeCycles, dt, frame + 7919));
-    return patch_.gain * level * value;
+    const float band = p.band + p.bandStep * k;
+    const float scale = patch_.gain * level;
+    const float value = scale * Shape(phase, p.wholeCycles, band, frame);
+    if (patch_.detuneCents == 0.0f) return {value, value};
+    // The second oscillator starts a third of a cycle away so the pair does not begin in unison. The
+    // spread leans each oscillator to a side; the two sides always sum to the plain mix.
+    const float second = scale * Shape(other, p.wholeCycles, band, frame + 7919);
+    const float near = 0.5f * (1.0f + patch_.spread), far = 0.5f * (1.0f - patch_.spread);
+    return {near * value + far * second, far * value + near * second};
 }
 
 void Voice::AddTo(std::int64_t first, int count, float leftGain, float* left, float rightGain,
                   float* right) const {
     const std::int64_t to = std::min(first + count, frames_);
     for (std::int64_t f = std::max<std::int64_t>(first, 0); f < to;) {
-        const Period period = PeriodAt(f - f % kControlFrames);
-        for (const std::int64_t end = std::min(to, period.anchor + kControlFrames); f < end; ++f) {
-            const float v = Sample(f, period);
-            left[f - first] += leftGain * v;
-            if (right) right[f - first] += rightGain * v;
+        const Period period = PeriodAt(f - f % controlFrames_);
+        for (const std::int64_t end = std::min(to, period.anchor + controlFrames_); f < end; ++f) {
+            const Pair v = Sample(f, period);
+            if (right) {
+                left[f - first] += leftGain * v.left;
+                right[f - first] += rightGain * v.right;
+            } else {
+                left[f - first] += leftGain * 0.5f * (v.left + v.right);
+            }
         }
     }
 }

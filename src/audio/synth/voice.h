@@ -16,7 +16,7 @@ enum class Wave : std::uint8_t {
     Saw,
     Pulse,
     Noise,         // coloured by `noiseBrightness`
-    SteppedNoise,  // a new random level every cycle of the pitch: the tuned noise of old sound chips
+    SteppedNoise,  // a new random level every cycle of the pitch, joined smoothly: tuned noise
 };
 
 struct Patch {
@@ -24,6 +24,9 @@ struct Patch {
     float pulseWidth = 0.5f;  // for Pulse
     float noiseBrightness = 0.5f;
     float detuneCents = 0.0f;  // when not 0, a second oscillator this far up, mixed in equally
+    // In stereo, 0 puts both oscillators in both channels, 1 one on each side: width whose mono sum is
+    // the same sound.
+    float spread = 0.0f;
     // Phase modulation by a sine at `fmRatio` times the pitch; its depth starts at `fmIndex` and falls
     // to `fmIndex` * `fmSustain` with the time constant `fmDecay` (0: constant). Bright attacks that
     // mellow, like a struck key or a plucked string, without a filter.
@@ -46,6 +49,13 @@ struct Patch {
     float gain = 1.0f;
 };
 
+// A patch as one piece of a sound plays it: for checks that listen to each instrument alone.
+struct PatchNote {
+    Patch patch;
+    float frequency = 440.0f;
+    float hold = 0.1f;
+};
+
 class Voice {
 public:
     // `hold` is how long the note is held before its release; `seed` picks the noise stream. The voice
@@ -60,12 +70,13 @@ public:
                float* right = nullptr) const;
 
 private:
-    // What changes slowly over a note is computed exactly every `kControlFrames` frames of the note,
-    // and blended in between: cheap per sample, and still a pure function of the frame.
-    static constexpr int kControlFrames = 32;
+    // What changes slowly over a note is computed exactly every control period (32 frames at 44.1 kHz,
+    // the same time at any rate) and blended in between: cheap per sample, still a pure function of the
+    // frame, and the same sound at any sample rate.
+    static constexpr double kControlSeconds = 32.0 / 44100.0;
     struct Controls {
         double cycles;  // phase since the start, in cycles
-        float ratio;    // frequency now over the note's frequency
+        float band;     // where the pitch now lies among the band-limited tables
         float level;
         float fmDepth;
     };
@@ -78,19 +89,22 @@ private:
         float modPhase, modStep;      // the modulator's
         float otherPhase, otherStep;  // the detuned oscillator's
         float level, levelStep;
-        float ratio, ratioStep;
+        float band, bandStep;
         float depth, depthStep;
     };
     Controls ControlsAt(std::int64_t frame) const;
     Period PeriodAt(std::int64_t anchor) const;
-    float Sample(std::int64_t frame, const Period& period) const;
-    float Shape(float phase, std::int64_t cycle, float dt, std::int64_t frame) const;
+    struct Pair {
+        float left, right;
+    };
+    Pair Sample(std::int64_t frame, const Period& period) const;
+    float Shape(float phase, std::int64_t cycle, float band, std::int64_t frame) const;
 
     const Patch& patch_;
     NoteEnvelope envelope_;
     double frequency_;
     double secondsPerFrame_;
-    float dtBase_;  // phase advance per sample at the note's frequency
+    int controlFrames_;
     std::uint32_t seed_;
     std::int64_t frames_;
     float dropRate_;   // 1 / pitchDropTime

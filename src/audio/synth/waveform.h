@@ -61,37 +61,6 @@ inline float FastExp(float x) {
     return p * scale;
 }
 
-// The rest take a phase in [0, 1).
-
-// `dt` is the phase advance of one sample. Rounds off a jump of 2 at phase 0 (the polynomial
-// band-limited step), so high notes do not alias.
-inline float Blep(float phase, float dt) {
-    if (phase < dt) {
-        const float x = phase / dt;
-        return x + x - x * x - 1.0f;
-    }
-    if (phase > 1.0f - dt) {
-        const float x = (phase - 1.0f) / dt;
-        return x * x + x + x + 1.0f;
-    }
-    return 0.0f;
-}
-
-// Starts at 0 and rises, like the sine, so a note never starts on a jump.
-inline float Triangle(float phase) {
-    const float shifted = phase < 0.75f ? phase + 0.25f : phase - 0.75f;
-    return 1.0f - 4.0f * std::fabs(shifted - 0.5f);
-}
-
-inline float Saw(float phase, float dt) { return 2.0f * phase - 1.0f - Blep(phase, dt); }
-
-// `width` is the share of the cycle spent high; the result has no DC offset.
-inline float Pulse(float phase, float width, float dt) {
-    const float raw = phase < width ? 1.0f : -1.0f;
-    const float fall = phase >= width ? phase - width : phase - width + 1.0f;
-    return raw + Blep(phase, dt) - Blep(fall, dt) - (2.0f * width - 1.0f);
-}
-
 // White noise in [-1, 1] at `index`, one independent stream per seed: an integer hash (two
 // multiply-xorshift rounds) of the two.
 inline float NoiseAt(std::uint32_t seed, std::int64_t index) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "backends/gl/text_layout.h"
 #include "platform/log.h"
 
 #pragma GCC diagnostic push
@@ -82,6 +83,13 @@ const Glyph& FontAtlas::Get(FontFace which, char32_t codepoint) {
     auto it = face.others.find(codepoint);
     if (it == face.others.end()) it = face.others.emplace(codepoint, Bake(face, codepoint)).first;
     return it->second;
+}
+
+void FontAtlas::BakeText(std::string_view utf8) {
+    std::vector<char32_t> codepoints;
+    DecodeUtf8(utf8, codepoints);
+    for (FontFace face : {FontFace::Regular, FontFace::Bold})
+        for (char32_t c : codepoints) Get(face, c);
 }
 
 Glyph FontAtlas::Bake(Face& face, char32_t codepoint) {

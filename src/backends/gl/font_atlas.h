@@ -1,13 +1,15 @@
 // The glyphs of the interface's two faces (DejaVu Sans and its bold) as signed distance fields in
 // one single-channel atlas, so one bake serves every text size. Glyphs are baked on first use, any
 // code point the font has (accents, "ñ", "¿", "¡" and the rest), and packed in rows; the atlas
-// grows taller when full. Baking a glyph costs a fraction of a millisecond, which is why it is not
-// done for the whole of Latin-1 up front: the first frame stays fast.
+// grows taller when full. Baking a glyph costs about half a millisecond, which is why it is not done
+// for the whole of Latin-1 up front: the first frame stays fast. What comes up only later in play can
+// be baked at load (BakeText), so no frame in play stalls on it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,8 @@ public:
     ~FontAtlas();
 
     const Glyph& Get(FontFace face, char32_t codepoint);
+    // Bakes the characters of the UTF-8 text in both faces now, so no frame that shows them has to.
+    void BakeText(std::string_view utf8);
     // Between two glyphs of the face, base pixels.
     float Kerning(FontFace face, const Glyph& left, const Glyph& right) const;
     float ascent(FontFace face) const;   // base pixels above the baseline

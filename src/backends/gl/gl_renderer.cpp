@@ -83,6 +83,7 @@ bool GlRenderer::Impl::Build(const GlConfig& config, std::string& error) {
     if (!CheckContext(error)) return false;
     atlas = FontAtlas::Load(config.regularFont, config.boldFont, error);
     if (!atlas) return false;
+    atlas->BakeText(config.bakeAtLoad);
     quads = std::make_unique<QuadIndices>(gl);
     world = WorldPass::Create(gl, dialect, error);
     if (world) soft = SoftPass::Create(gl, dialect, *quads, error);

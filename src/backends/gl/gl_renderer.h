@@ -34,6 +34,9 @@ struct GlConfig {
     GlProcLoader getProcAddress = nullptr;
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // UTF-8 characters whose glyphs are baked in both faces while the renderer is made; any other
+    // is baked by the first frame that shows it.
+    std::string bakeAtLoad = {};
 };
 
 struct FrameStats {

@@ -24,6 +24,12 @@ void RememberError(int /*code*/, const char* description) {
     LastGlfwError() = description ? description : "";
 }
 
+// Set by GLFW's monitor callback, which has no window to tell; the window reads it after polling.
+bool& MonitorsChanged() {
+    static bool changed = false;
+    return changed;
+}
+
 bool HasEnv(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -107,6 +113,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Open(const WindowConfig& config, std::st
     glfwMakeContextCurrent(w);
     self->SetVsync(config.vsync);
     self->InstallCallbacks();
+    self->QueryScreen();
     glfwShowWindow(w);
     if (config.fullscreen) self->SetFullscreen(true);
     double cx = 0, cy = 0;
@@ -135,6 +142,15 @@ void GlfwWindow::InstallCallbacks() {
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int mods) {
         Of(w).input_.Key(key, action != GLFW_RELEASE, action == GLFW_REPEAT, (mods & GLFW_MOD_SHIFT) != 0);
     });
+    glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+        Of(w).windowSize_ = {width, height};
+    });
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+        Of(w).framebufferSize_ = {width, height};
+    });
+    glfwSetWindowContentScaleCallback(window_,
+                                      [](GLFWwindow* w, float, float y) { Of(w).contentScale_ = y; });
+    glfwSetMonitorCallback([](GLFWmonitor*, int) { MonitorsChanged() = true; });
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
         GlfwWindow& self = Of(w);
         self.focused_ = focused == GLFW_TRUE;
@@ -142,41 +158,40 @@ void GlfwWindow::InstallCallbacks() {
     });
 }
 
-InputFrame GlfwWindow::Poll() {
-    glfwPollEvents();
-    return input_.TakeFrame(windowSize().height);
+void GlfwWindow::QueryScreen() {
+    glfwGetWindowSize(window_, &windowSize_.width, &windowSize_.height);
+    glfwGetFramebufferSize(window_, &framebufferSize_.width, &framebufferSize_.height);
+    float sx = 1;
+    glfwGetWindowContentScale(window_, &sx, &contentScale_);
+    QueryMonitor();
 }
 
-bool GlfwWindow::closeRequested() const { return glfwWindowShouldClose(window_); }
-
-ScreenSize GlfwWindow::windowSize() const {
-    ScreenSize s;
-    glfwGetWindowSize(window_, &s.width, &s.height);
-    return s;
-}
-
-ScreenSize GlfwWindow::framebufferSize() const {
-    ScreenSize s;
-    glfwGetFramebufferSize(window_, &s.width, &s.height);
-    return s;
-}
-
-float GlfwWindow::dpi() const {
+void GlfwWindow::QueryMonitor() {
+    MonitorsChanged() = false;
+    monitorDpi_ = 0;
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     int widthMm = 0, heightMm = 0;
     if (monitor) glfwGetMonitorPhysicalSize(monitor, &widthMm, &heightMm);
-    const ScreenSize win = windowSize(), fb = framebufferSize();
+    if (mode && widthMm > 0)
+        monitorDpi_ = static_cast<float>(mode->width) / (static_cast<float>(widthMm) / 25.4f);
+}
+
+InputFrame GlfwWindow::Poll() {
+    glfwPollEvents();
+    if (MonitorsChanged()) QueryMonitor();
+    return input_.TakeFrame(windowSize_.height);
+}
+
+bool GlfwWindow::closeRequested() const { return glfwWindowShouldClose(window_); }
+
+float GlfwWindow::dpi() const {
+    if (monitorDpi_ <= 0) return kFallbackDpi * contentScale_;
     // Pixels per screen unit: 1 where the system scales nothing, 2 on a doubled screen.
+    const ScreenSize win = windowSize_, fb = framebufferSize_;
     const float pixelsPerUnit =
         win.width > 0 && fb.width > 0 ? static_cast<float>(fb.width) / static_cast<float>(win.width) : 1.0f;
-    if (!mode || widthMm <= 0) {
-        float sx = 1, sy = 1;
-        glfwGetWindowContentScale(window_, &sx, &sy);
-        return kFallbackDpi * sy;
-    }
-    const float physical = static_cast<float>(mode->width) / (static_cast<float>(widthMm) / 25.4f);
-    return physical / pixelsPerUnit;
+    return monitorDpi_ / pixelsPerUnit;
 }
 
 void GlfwWindow::PublishScreen() const {
@@ -198,6 +213,7 @@ void GlfwWindow::SetFullscreen(bool on) {
                              GLFW_DONT_CARE);
     }
     fullscreen_ = on;
+    QueryMonitor();  // the mode may have changed with it
 }
 
 void GlfwWindow::SetVsync(bool on) { glfwSwapInterval(on ? 1 : 0); }

@@ -3,6 +3,8 @@
 //
 // Sizes: the window's size is in screen units, the ones the pointer reports and the interface is laid
 // out in; the framebuffer is in pixels and is larger on a high-density screen that scales windows.
+// Sizes, content scale and the monitor's density are kept as GLFW's callbacks report them: asking the
+// window system each frame costs round trips to the X server.
 #pragma once
 
 #include <memory>
@@ -47,8 +49,8 @@ public:
     // Focus comes and goes between polls; a window system without focus events counts as focused.
     bool focused() const { return focused_; }
 
-    ScreenSize windowSize() const;
-    ScreenSize framebufferSize() const;
+    ScreenSize windowSize() const { return windowSize_; }
+    ScreenSize framebufferSize() const { return framebufferSize_; }
     // Dots per inch of a screen unit.
     float dpi() const;
     // Window size and density, as the game's screen.
@@ -77,10 +79,16 @@ public:
 
 private:
     void InstallCallbacks();
+    // Asks the window system once for what the callbacks keep up to date afterwards.
+    void QueryScreen();
+    void QueryMonitor();
     static GlfwWindow& Of(GLFWwindow* window);
 
     GLFWwindow* window_ = nullptr;
     GlfwInput input_;
+    ScreenSize windowSize_, framebufferSize_;
+    float contentScale_ = 1;
+    float monitorDpi_ = 0;  // of the primary monitor's pixels; 0 when it gives no physical size
     bool focused_ = true;
     bool fullscreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;

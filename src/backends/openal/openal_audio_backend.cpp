@@ -2,7 +2,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -112,6 +111,7 @@ void OpenAlAudioBackend::SetSource(AudioSourceId source, const AudioSourceSettin
 }
 
 void OpenAlAudioBackend::ReleaseSource(AudioSourceId source) {
+    if (Channel& ch = ChannelOf(source); ch.main) FadeAway(std::move(ch.main));
     channels_.erase(source);
     for (OneShot& v : oneShots_)
         if (v.owner == source) v.owner = 0;
@@ -151,6 +151,7 @@ void OpenAlAudioBackend::PlayClip(AudioSourceId source, const AudioClipPtr& clip
                                   const AudioSourceSettings& settings) {
     Channel& ch = ChannelOf(source);
     ch.settings = settings;
+    if (ch.main && ch.main->playing()) FadeAway(std::move(ch.main));
     if (!ch.main) ch.main = std::make_unique<OpenAlStream>();
     ch.main->Start(clip, settings.loop, Gain(settings, 1));
 }
@@ -164,7 +165,14 @@ void OpenAlAudioBackend::ResumeClip(AudioSourceId source) {
 }
 
 void OpenAlAudioBackend::StopClip(AudioSourceId source) {
-    if (Channel& ch = ChannelOf(source); ch.main) ch.main->Stop();
+    if (Channel& ch = ChannelOf(source); ch.main) ch.main->FadeToStop();
+}
+
+// What played before fades out on a stream of its own, owned by no source, while the new clip starts.
+void OpenAlAudioBackend::FadeAway(std::unique_ptr<OpenAlStream> stream) {
+    if (!stream->playing()) return;
+    stream->FadeToStop();
+    longOneShots_.push_back({std::move(stream), 0, 1});
 }
 
 void OpenAlAudioBackend::SetMasterMute(bool mute) { alListenerf(AL_GAIN, mute ? 0.0f : 1.0f); }
@@ -182,10 +190,10 @@ void OpenAlAudioBackend::Update(double /*gameTime*/) {
 void OpenAlAudioBackend::SetDevicePaused(bool paused) {
     if (paused == devicePaused_) return;
     if (!alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) return;
-    const auto pause =
-        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
-    const auto resume =
-        reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+    // ALC_SOFT_pause_device's two calls, declared here: the browser's OpenAL has no alext.h.
+    using DeviceCall = void (*)(ALCdevice*);
+    const auto pause = reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+    const auto resume = reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
     if (!pause || !resume) return;
     (paused ? pause : resume)(device_);
     devicePaused_ = paused;

@@ -1,6 +1,7 @@
 // The desktop's sound, on OpenAL Soft. Short clips are rendered whole once and played by a small pool
 // of sources, so effects overlap at no cost per play; each game source's main voice (the music) is a
-// stream that renders its clip a chunk at a time in Update, so a long track never delays a frame.
+// stream that renders its clip a chunk at a time in Update, so a long track never delays a frame. The
+// main voice fades when it pauses, stops or gives way to another clip; one-shots are never faded.
 //
 //   std::string error;
 //   std::unique_ptr<AudioBackend> audio = OpenAlAudioBackend::Create(error);
@@ -61,7 +62,7 @@ private:
         float scale = 1;
         std::uint64_t order = 0;  // when it started, to find the oldest
     };
-    // A one-shot too long to hold whole.
+    // A one-shot too long to hold whole, or a main voice fading away.
     struct LongOneShot {
         std::unique_ptr<OpenAlStream> stream;
         AudioSourceId owner = 0;
@@ -76,6 +77,7 @@ private:
     Channel& ChannelOf(AudioSourceId source);
     static float Gain(const AudioSourceSettings& s, float scale) { return s.mute ? 0.0f : s.volume * scale; }
     OneShot& FreeVoice();
+    void FadeAway(std::unique_ptr<OpenAlStream> stream);
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;

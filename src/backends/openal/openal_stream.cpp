@@ -32,7 +32,12 @@ void OpenAlStream::Start(const AudioClipPtr& clip, bool loop, float gain) {
     if (!clip || clip->frameCount() <= 0 || clip->channels() < 1 || clip->channels() > 2) return;
     clip_ = clip;
     loop_ = loop;
+    ramp_ = GainRamp(clip->sampleRate());
     SetGain(gain);
+    QueueStart();
+}
+
+void OpenAlStream::QueueStart() {
     for (int i = 0; i < kStartChunks && !idle_.empty(); ++i) {
         const ALuint b = idle_.back();
         if (!QueueNext(b)) break;
@@ -44,15 +49,35 @@ void OpenAlStream::Start(const AudioClipPtr& clip, bool loop, float gain) {
 void OpenAlStream::SetGain(float gain) { alSourcef(source_, AL_GAIN, std::max(0.0f, gain)); }
 
 void OpenAlStream::Pause() {
-    if (!clip_ || paused_) return;
-    paused_ = true;
-    alSourcePause(source_);
+    if (!clip_ || paused_ || after_ != After::Nothing) return;
+    ramp_.FadeOut();
+    after_ = After::Pause;
 }
 
 void OpenAlStream::Resume() {
-    if (!clip_ || !paused_) return;
-    paused_ = false;
-    alSourcePlay(source_);
+    if (!clip_) return;
+    if (paused_) {
+        paused_ = false;
+        ramp_.FadeIn();
+        QueueStart();
+    } else if (after_ == After::Pause) {
+        // Still fading towards the pause: the next chunks rise again from where the fade stands.
+        ramp_.FadeIn();
+        drained_ = false;
+    } else {
+        return;
+    }
+    after_ = After::Nothing;
+}
+
+void OpenAlStream::FadeToStop() {
+    if (!clip_) return;
+    if (paused_) {
+        Stop();
+        return;
+    }
+    ramp_.FadeOut();
+    after_ = After::Stop;
 }
 
 void OpenAlStream::Stop() {
@@ -60,7 +85,8 @@ void OpenAlStream::Stop() {
     Unqueue();
     clip_.reset();
     next_ = 0;
-    paused_ = ended_ = false;
+    paused_ = ended_ = drained_ = false;
+    after_ = After::Nothing;
 }
 
 void OpenAlStream::Unqueue() {
@@ -70,7 +96,7 @@ void OpenAlStream::Unqueue() {
 }
 
 bool OpenAlStream::QueueNext(ALuint buffer) {
-    if (ended_) return false;
+    if (ended_ || drained_) return false;
     const int channels = clip_->channels();
     const std::int64_t total = clip_->frameCount();
     floats_.assign(static_cast<std::size_t>(kChunkFrames * channels), 0.0f);
@@ -89,6 +115,15 @@ bool OpenAlStream::QueueNext(ALuint buffer) {
         next_ = 0;
     }
     floats_.resize(static_cast<std::size_t>(filled * channels));
+    const std::int64_t sounding = ramp_.Apply(floats_, channels);
+    if (ramp_.silent()) {
+        // The fade ended inside this chunk: a resume carries on from the first frame it left out.
+        drained_ = true;
+        ended_ = false;
+        next_ = ((next_ - (filled - sounding)) % total + total) % total;
+        floats_.resize(static_cast<std::size_t>(sounding * channels));
+        if (sounding == 0) return false;
+    }
     ToPcm16(floats_, pcm_);
     alBufferData(buffer, Pcm16Format(channels), pcm_.data(),
                  static_cast<ALsizei>(pcm_.size() * sizeof(std::int16_t)), clip_->sampleRate());
@@ -98,6 +133,7 @@ bool OpenAlStream::QueueNext(ALuint buffer) {
 
 bool OpenAlStream::Update() {
     if (!clip_) return false;
+    if (paused_) return true;
     ALint processed = 0;
     alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i) {
@@ -105,7 +141,7 @@ bool OpenAlStream::Update() {
         alSourceUnqueueBuffers(source_, 1, &b);
         idle_.push_back(b);
     }
-    while (!idle_.empty() && !ended_) {
+    while (!idle_.empty()) {
         if (!QueueNext(idle_.back())) break;
         idle_.pop_back();
     }
@@ -113,6 +149,14 @@ bool OpenAlStream::Update() {
     alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
     alGetSourcei(source_, AL_SOURCE_STATE, &state);
     if (queued == 0) {
+        // Played out: the clip's end, or the end of a fade.
+        if (drained_ && after_ == After::Pause) {
+            alSourceStop(source_);
+            Unqueue();
+            paused_ = true;
+            drained_ = false;
+            return true;
+        }
         Stop();
         return false;
     }

@@ -1,6 +1,8 @@
 // One OpenAL source fed with a few queued buffers that are rendered from a clip as they drain, so a
 // long clip costs a chunk at a time: music starts after one small chunk and loops without a seam (the
-// chunk that crosses the end carries on from the clip's first frame).
+// chunk that crosses the end carries on from the clip's first frame). Pausing and stopping fade the
+// rendered samples out instead of cutting them, so they never click; the fade starts with the first
+// chunk not yet queued, at most kBuffers chunks after the call.
 #pragma once
 
 #include <AL/al.h>
@@ -10,13 +12,16 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/gain_ramp.h"
 
 namespace vorla {
 
 class OpenAlStream {
 public:
-    static constexpr int kBuffers = 4;
-    static constexpr int kChunkFrames = 4096;  // about a tenth of a second at 44.1 kHz
+    static constexpr int kBuffers = 6;
+    // About 46 ms at 44.1 kHz: six of them (0.28 s) outlast a stalled frame on a busy machine, and a fade
+    // still starts within them.
+    static constexpr int kChunkFrames = 2048;
     // Chunks rendered inside Start, before the first sound: the rest come in the next Update.
     static constexpr int kStartChunks = 2;
 
@@ -29,8 +34,13 @@ public:
     void Start(const AudioClipPtr& clip, bool loop, float gain);
     void SetGain(float gain);
     void SetLoop(bool loop) { loop_ = loop; }
+    // Fades out, then holds the clip where the fade ended.
     void Pause();
+    // Fades back in from where a pause held it (or turns a pause's fade round).
     void Resume();
+    // Fades out, then stops.
+    void FadeToStop();
+    // Stops at once.
     void Stop();
     // Refills the buffers that have played and restarts a source that ran dry. False once the clip
     // has played out (or nothing plays).
@@ -41,6 +51,9 @@ private:
     // Renders the next chunk into `buffer` and queues it; false when a clip without loop has no more.
     bool QueueNext(ALuint buffer);
     void Unqueue();
+    void QueueStart();
+
+    enum class After { Nothing, Pause, Stop };
 
     ALuint source_ = 0;
     std::array<ALuint, kBuffers> buffers_{};
@@ -48,8 +61,11 @@ private:
     AudioClipPtr clip_;
     std::int64_t next_ = 0;  // first frame of the next chunk
     bool loop_ = false;
-    bool paused_ = false;
-    bool ended_ = false;  // every frame of a clip without loop is queued
+    bool paused_ = false;   // held still after a pause's fade, nothing queued
+    bool ended_ = false;    // every frame of a clip without loop is queued
+    bool drained_ = false;  // a fade-out has come to silence: nothing more is queued
+    After after_ = After::Nothing;
+    GainRamp ramp_;
     std::vector<float> floats_;
     std::vector<std::int16_t> pcm_;
 };

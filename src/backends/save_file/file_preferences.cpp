@@ -1,16 +1,15 @@
 #include "backends/save_file/file_preferences.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/local_clock.h"
 #include "platform/log.h"
@@ -19,49 +18,9 @@ namespace vorla {
 
 namespace {
 
-using Json = nlohmann::json;
-
-// Far above anything the game stores; a bigger file is not ours.
-constexpr std::size_t kMaxFileBytes = 1 << 20;
-
-struct Parsed {
-    PrefValues values;
-    std::string fault;  // empty when the text is a good preferences object
-};
+constexpr auto kDirectorySyncInterval = std::chrono::seconds(1);
 
 std::string Describe(const std::string& what, int error) { return what + ": " + std::strerror(error); }
-
-bool IsStorableInt(const Json& value) {
-    if (!value.is_number_integer()) return false;
-    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
-    const std::int64_t n = value.get<std::int64_t>();
-    return n >= INT_MIN && n <= INT_MAX;
-}
-
-Parsed Parse(const std::string& text) {
-    // The parser checks UTF-8 inside strings, and bytes outside strings are syntax errors anyway.
-    const Json json = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) return {{}, "not valid JSON text"};
-    if (!json.is_object()) return {{}, "not a JSON object"};
-    Parsed parsed;
-    for (const auto& [key, value] : json.items()) {
-        if (IsStorableInt(value))
-            parsed.values.emplace(key, PrefValue(value.get<int>()));
-        else if (value.is_string())
-            parsed.values.emplace(key, PrefValue(value.get<std::string>()));
-        else
-            return {{}, "the value of \"" + key + "\" is neither a 32-bit integer nor a string"};
-    }
-    return parsed;
-}
-
-std::string Serialize(const PrefValues& values) {
-    Json object = Json::object();
-    for (const auto& entry : values)
-        std::visit([&](const auto& v) { object[entry.first] = v; }, entry.second);
-    // Invalid UTF-8 handed in by a caller is replaced rather than failing the whole save.
-    return object.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-}
 
 bool ReadFile(int fd, std::string& text, int& error) {
     char buffer[16384];
@@ -74,7 +33,7 @@ bool ReadFile(int fd, std::string& text, int& error) {
             return false;
         }
         text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > kMaxFileBytes) return true;
+        if (text.size() > kMaxPrefsTextBytes) return true;
     }
 }
 
@@ -102,25 +61,92 @@ std::string Timestamp() {
     return text;
 }
 
-bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A name for a kept-aside copy that no earlier copy holds.
+std::string AsideName(const std::string& path) {
+    const std::string base = path + ".corrupt-" + Timestamp();
+    std::string target = base;
+    for (int n = 2; Exists(target); ++n) target = base + "-" + std::to_string(n);
+    return target;
+}
+
+std::string Directory(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The file a write must replace: prefs.json itself, or the file its symlink names, so the link and its
+// target stay what the player made them.
+std::string SaveTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    constexpr int kMostLinks = 40;  // as the kernel allows, so a loop of links ends
+    fs::path file = path;
+    std::error_code error;
+    for (int i = 0; i < kMostLinks && fs::is_symlink(file, error); ++i) {
+        const fs::path target = fs::read_symlink(file, error);
+        if (error) return path;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file.lexically_normal().string();
+}
 
 }  // namespace
 
+FilePreferences::Fd::~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 FilePreferences::FilePreferences(std::string directory, SaveProbe probe)
     : directory_(std::move(directory)), probe_(std::move(probe)) {
-    if (OpenDirectory()) Load();
+    if (OpenDirectory()) {
+        if (Lock()) DeleteStaleTemps();
+        Load();
+    }
     savedRevision_ = revision();
+    sizeGuard_.Measured(PrefsText(values()).size());
 }
 
 FilePreferences::~FilePreferences() { Flush(); }
 
+std::string FilePreferences::InUseNotice() const {
+    return directory_ + " is in use by another Vorla; this copy will not save progress";
+}
+
+int FilePreferences::GetInt(std::string_view key, int fallback) const {
+    NoteKind(key, true);
+    return MemoryPreferences::GetInt(key, fallback);
+}
+
+std::string FilePreferences::GetString(std::string_view key, std::string_view fallback) const {
+    NoteKind(key, false);
+    return MemoryPreferences::GetString(key, fallback);
+}
+
+void FilePreferences::SetInt(std::string_view key, int value) {
+    if (Admits(key, PrefValue(value))) MemoryPreferences::SetInt(key, value);
+}
+
+void FilePreferences::SetString(std::string_view key, std::string_view value) {
+    if (Admits(key, PrefValue(std::string(value)))) MemoryPreferences::SetString(key, value);
+}
+
 void FilePreferences::EndFrame() {
+    if (storage_ != Storage::Disk) return;
+    KeepMisreadFile();
     // After a failed write, wait for the next change rather than failing again every frame.
-    if (storage_ == Storage::Disk && revision() != savedRevision_ && revision() != failedRevision_) Save();
+    if (revision() != savedRevision_ && revision() != failedRevision_) Save();
+    if (storage_ == Storage::Disk && !directorySynced_) SyncDirectoryEverySecond();
 }
 
 void FilePreferences::Flush() {
     if (storage_ != Storage::Disk) return;
+    KeepMisreadFile();
     if (revision() != savedRevision_) Save();
     if (storage_ == Storage::Disk && revision() == savedRevision_ && !directorySynced_) SyncDirectory();
 }
@@ -139,45 +165,90 @@ bool FilePreferences::OpenDirectory() {
         GiveUp("cannot make the data directory " + directory_ + ": " + error.message());
         return false;
     }
+    savePath_ = SaveTarget(path_);
     return true;
 }
 
+// True when this copy owns the directory. Without the lock the store still reads, so the player sees
+// their progress, but never writes.
+bool FilePreferences::Lock() {
+    const std::string lockPath = path_ + ".lock";
+    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (fd.get() < 0) {
+        GiveUp(Describe("cannot open " + lockPath, errno));
+        return false;
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            inUse_ = true;
+            storage_ = Storage::Memory;
+            Log::Warning(InUseNotice());
+        } else {
+            GiveUp(Describe("cannot lock " + lockPath, errno));
+        }
+        return false;
+    }
+    lock_ = std::move(fd);
+    return true;
+}
+
+// Only the owner gets here, so every temporary file is a dead copy's.
+void FilePreferences::DeleteStaleTemps() {
+    const std::string dir = Directory(savePath_);
+    const std::string prefix = BaseName(savePath_) + ".tmp";
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        // "prefs.json.tmp" itself is the one name older versions used.
+        if (name.rfind(prefix, 0) != 0 || (name.size() > prefix.size() && name[prefix.size()] != '-'))
+            continue;
+        ::unlinkat(::dirfd(listing), name.c_str(), 0);
+    }
+    ::closedir(listing);
+}
+
 void FilePreferences::Load() {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Non-blocking and checked before reading: a FIFO or a device in its place must not hang the game.
+    const Fd fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
         // A missing file is a first start; one we cannot read must not be overwritten.
         if (errno != ENOENT) GiveUp(Describe("cannot read " + path_, errno));
         return;
     }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) {
+        GiveUp(Describe("cannot read " + path_, errno));
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        GiveUp(path_ + " is not a regular file");
+        return;
+    }
     std::string text;
     int error = 0;
-    const bool read = ReadFile(fd, text, error);
-    ::close(fd);
-    if (!read) {
+    if (!ReadFile(fd.get(), text, error)) {
         GiveUp(Describe("cannot read " + path_, error));
         return;
     }
-    if (text.size() > kMaxFileBytes) {
-        MoveAside("larger than any preferences file");
-        return;
-    }
-    Parsed parsed = Parse(text);
+    ParsedPrefs parsed = ParsePrefsText(text);
     if (!parsed.fault.empty()) {
-        MoveAside(parsed.fault);
+        // A copy that does not own the directory leaves the file to its owner.
+        if (storage_ == Storage::Disk) MoveAside(parsed.fault);
         return;
     }
-    for (auto& [key, value] : parsed.values) {
+    for (const auto& [key, value] : parsed.values) {
         if (const int* n = std::get_if<int>(&value))
-            SetInt(key, *n);
+            MemoryPreferences::SetInt(key, *n);
         else
-            SetString(key, std::get<std::string>(value));
+            MemoryPreferences::SetString(key, std::get<std::string>(value));
     }
+    loaded_ = std::move(parsed.values);
+    loadedText_ = std::move(text);
 }
 
 void FilePreferences::MoveAside(std::string_view reason) {
-    const std::string base = path_ + ".corrupt-" + Timestamp();
-    std::string target = base;
-    for (int n = 2; Exists(target); ++n) target = base + "-" + std::to_string(n);
+    const std::string target = AsideName(path_);
     if (::rename(path_.c_str(), target.c_str()) != 0) {
         GiveUp(
             Describe(path_ + " is damaged (" + std::string(reason) + ") and cannot be moved aside", errno));
@@ -187,11 +258,49 @@ void FilePreferences::MoveAside(std::string_view reason) {
                   " and started on defaults"});
 }
 
+// Reading happens in const getters; the copy is written at the end of the frame, before the save that
+// would overwrite the value the game could not read.
+void FilePreferences::NoteKind(std::string_view key, bool wantInt) const {
+    if (misreadKept_ || !misreadKey_.empty()) return;
+    const auto it = loaded_.find(key);
+    if (it != loaded_.end() && std::holds_alternative<int>(it->second) != wantInt) misreadKey_ = key;
+}
+
+void FilePreferences::KeepMisreadFile() {
+    if (misreadKept_ || misreadKey_.empty()) return;
+    misreadKept_ = true;
+    const std::string target = AsideName(path_);
+    const Fd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    const bool kept =
+        fd.get() >= 0 && WriteAll(fd.get(), loadedText_.data(), loadedText_.size()) && ::fsync(fd.get()) == 0;
+    const bool isInt = std::holds_alternative<int>(loaded_.find(misreadKey_)->second);
+    const std::string what = std::string("\"") + misreadKey_ + "\" holds " +
+                             (isInt ? "a number" : "a string") + " where the game reads " +
+                             (isInt ? "a string" : "a number");
+    if (kept)
+        Log::Warning({"preferences: ", path_, ": ", what, "; kept a copy of the file at ", target});
+    else
+        Log::Warning({"preferences: ", path_, ": ", what, "; could not keep a copy at ", target});
+}
+
+bool FilePreferences::Admits(std::string_view key, const PrefValue& value) {
+    if (sizeGuard_.Admits(values(), key, value)) return true;
+    // The rest of the save goes on; only this value stays out, so the file never grows past what the
+    // next start would read.
+    if (!refusalWarned_)
+        Log::Warning({"preferences: refused to store \"", key, "\": the file would grow past its limit of ",
+                      std::to_string(kMaxPrefsTextBytes), " bytes"});
+    refusalWarned_ = true;
+    return false;
+}
+
 void FilePreferences::Save() {
-    const std::string temp = path_ + ".tmp";
-    if (!WriteTemp(temp, Serialize(values()))) return;
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        WarnWriteFailed(Describe("cannot replace " + path_, errno));
+    const std::string text = PrefsText(values());
+    sizeGuard_.Measured(text.size());
+    std::string temp;
+    if (!WriteTemp(temp, text)) return;
+    if (::rename(temp.c_str(), savePath_.c_str()) != 0) {
+        WarnWriteFailed(Describe("cannot replace " + savePath_, errno));
         ::unlink(temp.c_str());
         return;
     }
@@ -201,40 +310,36 @@ void FilePreferences::Save() {
     Probe(SaveStep::Renamed);
 }
 
-bool FilePreferences::WriteTemp(const std::string& temp, const std::string& text) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        WarnWriteFailed(Describe("cannot write " + temp, errno));
+// A name of its own for every write: two writers can never share, truncate or rename each other's file.
+bool FilePreferences::WriteTemp(std::string& temp, const std::string& text) {
+    temp = savePath_ + ".tmp-XXXXXX";
+    const Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        WarnWriteFailed(Describe("cannot write a temporary file beside " + savePath_, errno));
         return false;
     }
     const std::size_t half = text.size() / 2;
-    bool ok = WriteAll(fd, text.data(), half);
-    if (ok && !Probe(SaveStep::TempHalfWritten)) {
-        ::close(fd);
-        return false;
-    }
-    ok = ok && WriteAll(fd, text.data() + half, text.size() - half) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
+    bool ok = ::fchmod(fd.get(), 0644) == 0 && WriteAll(fd.get(), text.data(), half);
+    if (ok && !Probe(SaveStep::TempHalfWritten)) return false;
+    ok = ok && WriteAll(fd.get(), text.data() + half, text.size() - half) && ::fsync(fd.get()) == 0;
     if (!ok) {
-        WarnWriteFailed(Describe("cannot write " + temp, error));
+        WarnWriteFailed(Describe("cannot write " + temp, errno));
         ::unlink(temp.c_str());
         return false;
     }
     return Probe(SaveStep::TempSynced);
 }
 
+void FilePreferences::SyncDirectoryEverySecond() {
+    if (std::chrono::steady_clock::now() - lastDirectorySync_ >= kDirectorySyncInterval) SyncDirectory();
+}
+
 void FilePreferences::SyncDirectory() {
     // Some file systems refuse to sync a directory; the file itself is already whole, so that is no fault.
-    const int fd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const Fd fd(::open(Directory(savePath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) ::fsync(fd.get());
     directorySynced_ = true;
+    lastDirectorySync_ = std::chrono::steady_clock::now();
 }
 
 bool FilePreferences::Probe(SaveStep step) {

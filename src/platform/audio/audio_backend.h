@@ -38,7 +38,8 @@ public:
     virtual void PlayOneShot(AudioSourceId source, const AudioClipPtr& clip, float volumeScale) = 0;
 
     // The main voice: starts the clip from its beginning (replacing what it played), pauses, resumes
-    // where it paused, stops.
+    // where it paused, stops. A device backend fades the voice out on a pause or a stop and in on a
+    // resume (GainRamp), so the music never ends on a click; the source's one-shots are not touched.
     virtual void PlayClip(AudioSourceId source, const AudioClipPtr& clip,
                           const AudioSourceSettings& settings) = 0;
     virtual void PauseClip(AudioSourceId source) = 0;

@@ -29,13 +29,35 @@ Camera* RenderWorld::mainCamera() const {
 }
 
 void RenderWorld::Add(Renderer& r) {
+    r.attachOrder_ = attached_++;
     renderers_.push_back(&r);
-    becameVisible_.reserve(renderers_.capacity());
+    // An object made live attaches all its components at once, so a listener after the renderer is
+    // already among them.
+    if (r.sceneObject().listensForVisibility()) Watch(r);
 }
 
 void RenderWorld::Remove(Renderer& r) {
     Erase(renderers_, &r);
+    if (!r.watched_) return;
+    r.watched_ = false;
+    Erase(watched_, &r);
     std::replace(becameVisible_.begin(), becameVisible_.end(), &r, static_cast<Renderer*>(nullptr));
+}
+
+void RenderWorld::ListenerAdded(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (auto* r = dynamic_cast<Renderer*>(c.get())) Watch(*r);
+}
+
+// Kept in attach order, as all renderers were visited before, so listeners hear in the same order.
+void RenderWorld::Watch(Renderer& r) {
+    if (r.watched_) return;
+    r.watched_ = true;
+    const auto at =
+        std::upper_bound(watched_.begin(), watched_.end(), r.attachOrder_,
+                         [](std::uint64_t order, const Renderer* w) { return order < w->attachOrder_; });
+    watched_.insert(at, &r);
+    becameVisible_.reserve(watched_.capacity());
 }
 
 void RenderWorld::Add(Camera& c) {
@@ -54,7 +76,7 @@ void RenderWorld::Visibility() {
     for (const Camera* c : cameras_)
         if (c->isActiveAndEnabled()) frustums_.push_back(c->frustum());
     becameVisible_.clear();
-    for (Renderer* r : renderers_) {
+    for (Renderer* r : watched_) {
         bool seen = false;
         if (r->isActiveAndEnabled() && !frustums_.empty()) {
             const Bounds box = r->bounds();

@@ -1,9 +1,12 @@
 // Render server: the renderers, cameras and lights of the live world, with the scene's light and sky
 // settings, for a backend to draw. Each frame it steps animators and particles (AfterLateFrame) and
-// then tells behaviours whose renderers came into a camera's view (Visibility). No per-frame
-// allocation: the lists change only as components attach and detach.
+// then tells behaviours whose renderers came into a camera's view (Visibility). Only the renderers of
+// objects with a behaviour that hears OnBecameVisible are tested: a level has hundreds of renderers and
+// a handful of listeners. No per-frame allocation: the lists change only as components attach and
+// detach.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/animation/animation_world.h"
@@ -16,6 +19,7 @@ namespace vorla {
 class Engine;
 class Renderer;
 class Light;
+class SceneObject;
 
 struct RenderSettings {
     Color ambientColor{0.45f, 0.45f, 0.5f, 1.0f};
@@ -44,6 +48,8 @@ public:
     void AfterLateFrame(float dt) override;
     void Visibility() override;
     void SceneUnloaded() override { settings_ = {}; }
+    // A behaviour that hears OnBecameVisible joined a live object: its renderers are watched from now.
+    void ListenerAdded(const SceneObject& o);
 
 private:
     friend class Renderer;
@@ -55,10 +61,13 @@ private:
     void Remove(Camera& c);
     void Add(Light& l) { lights_.push_back(&l); }
     void Remove(Light& l);
+    void Watch(Renderer& r);
     void TellBecameVisible(Renderer& r);
 
     [[maybe_unused]] Engine& engine_;
     std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> watched_;  // those on listening objects, in the order they attached
+    std::uint64_t attached_ = 0;      // renderers attached so far, which orders them
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<Frustum> frustums_;         // of this frame's active cameras

@@ -3,6 +3,7 @@
 // enabled on active objects; the camera pass tells their behaviours when they come into view.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -39,7 +40,8 @@ public:
     Bounds bounds() const;
     Bounds localBounds() const { return mesh().localBounds(); }
 
-    // Seen by a camera in the last visibility pass.
+    // Seen by a camera in the last visibility pass. Tracked only on objects with a behaviour that hears
+    // OnBecameVisible; false on others.
     bool isVisible() const { return visible_; }
 
 protected:
@@ -56,6 +58,8 @@ private:
     // Looked up again only when the object gained components since: components are never removed.
     mutable const MeshHolder* holder_ = nullptr;
     mutable std::size_t componentsSearched_ = 0;
+    std::uint64_t attachOrder_ = 0;
+    bool watched_ = false;
     bool visible_ = false;
 };
 

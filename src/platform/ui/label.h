@@ -25,6 +25,9 @@ public:
     bool SetText(std::string_view text);
     // The number in decimal, without going through a temporary string.
     bool SetNumber(long long value);
+    // Room for a text of this many bytes, so a label that switches between texts of known lengths
+    // never takes memory as it does.
+    void ReserveText(std::size_t length) { text_.reserve(length); }
     // Grows at every change of the text, so the backend lays it out again only then.
     std::uint32_t version() const { return version_; }
 
