@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autopilot.h"
 #include "app/desktop_replay.h"
 #include "app/sim_replay.h"
 #include "flow/game_manager.h"
@@ -24,6 +25,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scene_registry.h"
+#include "platform/time.h"
 #include "player/player_controller.h"
 #include "scenes/level_scenes.h"
 #include "scenes/scenes.h"
@@ -252,6 +254,39 @@ TEST_F(DesktopReplay, ABetterKeptRunStaysAndAnUnwritableDirectoryWarnsOnce) {
     }
     EXPECT_EQ(test::ReadFile(Path("replays/Canyon.replay")), WriteReplay(kept));
     EXPECT_EQ(warnings, 1);
+}
+
+// A window that loses focus stops game time while steps go on; those steps are not the run's, and the
+// run still plays back as it went.
+TEST_F(DesktopReplay, APauseMidRunLeavesTheRunReplayable) {
+    constexpr int kMinute = 60 * 60, kPause = 2 * 60;
+    Replay run;
+    {
+        RegisterScenes();
+        EngineServices services;
+        services.prefs = std::make_unique<MemoryPreferences>();
+        Engine engine(std::move(services));
+        RunRecorder recorder("", [] { return std::uint64_t{3}; });  // the autopilot lasts on this seed
+        recorder.Attach(engine);
+        Input::SetScreen(540, 960, 160);
+        engine.LoadSceneNow(kCanyonScene);
+        Autopilot bot;
+        for (int step = 0; step < 2 * kMinute + kPause; ++step) {
+            Time::SetTimeScale(step >= kMinute && step < kMinute + kPause ? 0.0f : 1.0f);
+            const InputFrame input = Time::timeScale() == 0 ? InputFrame{} : bot.Next(engine);
+            recorder.BeforeStep();
+            Input::Feed(input);
+            engine.Frame(StepSeconds(60));
+            recorder.AfterStep();
+        }
+        Time::SetTimeScale(1);
+        recorder.Finish();
+        run = *recorder.lastRun();
+    }
+    EXPECT_EQ(run.steps, 2 * kMinute);
+    EXPECT_GT(run.score, 5) << "turns on both sides of the pause";
+    const test::Result sim = test::Sim("--replay " + Keep(run, Path("paused.replay")), true);
+    EXPECT_EQ(sim.status, 0) << sim.out;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene_registry.h"
+#include "platform/time.h"
 #include "player/player_controller.h"
 #include "progress/coin_manager.h"
 #include "progress/score_manager.h"
@@ -93,7 +94,8 @@ void RunRecorder::Begin() {
 }
 
 void RunRecorder::AfterStep() {
-    if (!recording_) return;
+    // A paused step moves nothing and vorla-sim has none to play: it is not the run's.
+    if (!recording_ || Time::deltaTime() == 0) return;
     if (overSteps_ < 0) {
         // A press a control took is not the game's; past the game over, presses change no score.
         if (Input::PointerDown()) presses_.push_back(steps_);
