@@ -40,7 +40,7 @@ int Score() { return ScoreManager::Instance ? ScoreManager::Instance->Score() : 
 
 std::function<std::uint64_t()> SessionSeeds(bool repeatable) {
     if (repeatable) return [next = std::uint64_t{1}]() mutable { return next++; };
-    return [] { return (static_cast<std::uint64_t>(std::random_device{}()) & kSeedBits) | 1; };
+    return [] { return static_cast<std::uint64_t>(std::random_device{}()) & kSeedBits; };
 }
 
 // ---- RunRecorder -----------------------------------------------------------------------------------
@@ -138,10 +138,12 @@ void RunRecorder::KeepIfBest(const Replay& run) {
     const std::string path = dir_ + "/" + run.level + ".replay";
     // Written aside and renamed over the old one, so a crash never leaves half a replay.
     const std::string temp = path + "." + std::to_string(std::random_device{}()) + ".tmp";
-    if (!ec && WriteTextFile(temp, WriteReplay(run))) fs::rename(temp, path, ec);
-    if (ec || !fs::exists(path)) {
+    const bool written = !ec && WriteTextFile(temp, WriteReplay(run));
+    if (written) fs::rename(temp, path, ec);
+    if (!written || ec) {
+        const std::string why = ec ? ec.message() : "cannot write " + temp;
         fs::remove(temp, ec);
-        Log::Warning({"cannot keep the best runs in ", dir_, "; play goes on without them"});
+        Log::Warning({"cannot keep the best runs in ", dir_, " (", why, "); play goes on without them"});
         warned_ = true;
         return;
     }
