@@ -6,13 +6,14 @@
 // Prints one JSON line per length and a last line with the figures.
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "alloc_counter.h"
 #include "app/autopilot.h"
 #include "app/desktop_replay.h"
+#include "app/replay_file.h"
 #include "app/sim_options.h"
 #include "app/sim_replay.h"
 #include "app/sim_session.h"
@@ -80,8 +81,12 @@ long long DesktopRecorderAllocs(int minutes) {
         inHooks += bench::allocations.load() - before;
     }
     recorder.Finish();
-    std::printf("{\"desktopMinutes\":%d,\"presses\":%zu,\"recorderAllocsInSteps\":%zu}\n", minutes,
-                recorder.lastRun()->presses.size(), inHooks);
+    const Replay& run = *recorder.lastRun();
+    std::printf(
+        "{\"desktopMinutes\":%d,\"score\":%lld,\"presses\":%zu,\"recorderAllocsInSteps\":%zu,"
+        "\"replayBytesPerMinute\":%zu}\n",
+        minutes, static_cast<long long>(run.score), run.presses.size(), inHooks,
+        WriteReplay(run).size() / static_cast<std::size_t>(minutes));
     return static_cast<long long>(inHooks);
 }
 
