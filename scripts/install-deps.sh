@@ -86,7 +86,16 @@ install_npm_packages() {
         return 1
     fi
     echo "install-deps: installing npm packages (npm ci)"
-    (cd "$root" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+    local log
+    log=$(mktemp)
+    if ! (cd "$root" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) >"$log" 2>&1; then
+        tail -5 "$log" >&2
+        rm -f "$log"
+        echo "install-deps: npm ci could not fetch playwright-core from the npm registry (network or TLS" \
+            "certificates?); the browser test needs it" >&2
+        return 1
+    fi
+    rm -f "$log"
 }
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -122,7 +122,7 @@ protected:
     std::unique_ptr<Engine> engine;
 };
 
-TEST_F(CharacterSelection, StartsOnTheStoredCharacterClampedIntoTheList) {
+TEST_F(CharacterSelection, StartsOnTheStoredCharacterOrTheFirstOutsideTheList) {
     struct Case {
         const char* what;
         PrefValues stored;
@@ -132,7 +132,8 @@ TEST_F(CharacterSelection, StartsOnTheStoredCharacterClampedIntoTheList) {
     const Case cases[] = {
         {"nothing stored", {}, 0, false},
         {"a stored index", {{"VORLA_CURRENT_CHARACTER", 2}}, 2, false},
-        {"past the end", {{"VORLA_CURRENT_CHARACTER", 99}}, 3, true},
+        {"past the end", {{"VORLA_CURRENT_CHARACTER", 99}}, 0, true},
+        {"the roster's size", {{"VORLA_CURRENT_CHARACTER", 4}}, 0, true},
         {"below zero", {{"VORLA_CURRENT_CHARACTER", -3}}, 0, true},
     };
     for (const Case& c : cases) {

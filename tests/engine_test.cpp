@@ -195,6 +195,25 @@ TEST(Routines, RunInTheirSlotOfTheFrame) {
     EXPECT_EQ(engine.scheduler().runningRoutines(), 0u);
 }
 
+// Three frames of 0.1f sum to a hair under 0.3f: the wait still ends on the third frame, not the fourth.
+TEST(Routines, AWaitEndsOnTheFrameThatReachesItDespiteRounding) {
+    std::vector<std::string> out;
+    Engine engine;
+    SceneObject& o = engine.CreateObject("o");
+    Stepper& s = o.AddComponent<Stepper>();
+    s.out = &out;
+    engine.Frame(0.1f);
+    engine.Frame(0.1f);
+    s.StartRoutine(s.Steps(0.3f));
+    engine.Frame(0.1f);  // step1, then the wait starts
+    int frames = 0;
+    while (std::find(out.begin(), out.end(), "step2") == out.end() && frames < 10) {
+        engine.Frame(0.1f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);
+}
+
 TEST(Routines, DeactivationStopsThemForGood) {
     std::vector<std::string> out;
     Engine engine;

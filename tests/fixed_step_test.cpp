@@ -190,7 +190,7 @@ constexpr std::int64_t kSteps = 60 * 14;  // the countdown and nine seconds of p
 
 // The player's side: frames of uneven length at a display rate, a press now and then in real time.
 SteppedRun PlayAtDisplayRate(double hz, const std::string& path) {
-    TracedLevel level(path, 7);
+    TracedLevel level(path, 10);
     FixedStepLoop loop;
     UnevenFrames frames(hz, 0.5, 3);
     std::mt19937 presses(11);
@@ -217,7 +217,7 @@ SteppedRun PlayAtDisplayRate(double hz, const std::string& path) {
 
 // The simulator's side: one step a frame, a press at each recorded step.
 SteppedRun PlayAsTheSimulator(const std::vector<std::int64_t>& presses, const std::string& path) {
-    TracedLevel level(path, 7);
+    TracedLevel level(path, 10);
     std::size_t next = 0;
     while (level.steps() < kSteps) {
         InputFrame in;
@@ -235,7 +235,7 @@ SteppedRun PlayAsTheSimulator(const std::vector<std::int64_t>& presses, const st
 void ExpectTheSimulatorAgrees(const SteppedRun& played, const std::string& tracePath) {
     std::string taps;
     for (const std::int64_t p : played.presses) taps += (taps.empty() ? "" : ",") + std::to_string(p);
-    const test::Result sim = test::Sim("--memory-prefs --scene Canyon --mode normal --seed 7 --frames " +
+    const test::Result sim = test::Sim("--memory-prefs --scene Canyon --mode normal --seed 10 --frames " +
                                        std::to_string(kSteps) + " --taps " + taps + " --trace " + tracePath);
     ASSERT_EQ(sim.status, 0) << sim.out;
     EXPECT_GT(played.score, 0) << "the presses took the runner round a turn";

@@ -12,6 +12,7 @@
 
 #include "flow/game_manager.h"
 #include "hazards/enemi_controller.h"
+#include "hazards/hazard_kind.h"
 #include "path/last_ground_controller.h"
 #include "path/object_reseter.h"
 #include "platform/animation/animator.h"
@@ -19,6 +20,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
@@ -125,8 +127,8 @@ private:
     Engine engine_;
 };
 
-// The piece a path spot holds: the footprint centre of its own renderer (a saw trap's sits 1 behind
-// its position) and the height of its position.
+// The piece a path spot holds: the footprint centre of its own block collider (a saw trap's sits 1
+// behind its position; a trap's own renderer may show a moving part) and the height of its position.
 struct Spot {
     SceneObject* piece;
     Vec3 at;
@@ -138,7 +140,8 @@ std::vector<Spot> PathSpots(const GameManager& m) {
                              &m.listThornTrap, &m.listSawTrap, &m.listFireTrap, &m.listIceTrap})
         for (SceneObject* o : *pool)
             if (o->activeSelf()) {
-                const Vec3 c = o->GetComponent<Renderer>()->bounds().center;
+                const Aabb box = o->GetComponent<BoxCollider>()->bounds();
+                const Vec3 c = (box.min + box.max) * 0.5f;
                 spots.push_back({o, {c.x, o->transform().position().y, c.z}});
             }
     return spots;
@@ -249,6 +252,32 @@ TEST(LevelScenes, SawTrapsFitThePathInBothDirections) {
     }
     EXPECT_EQ(sawsForward.size(), 2u) << "saw traps on runs of both directions";
     EXPECT_TRUE(level.warnings().empty()) << level.warnings().front();
+}
+
+// Every row of the hazard table names templates that the level really has, tagged as the row says,
+// with a collider carrying the tag whose touch the runner reacts to.
+TEST(LevelScenes, EveryHazardKindHasItsTemplatesAndTags) {
+    for (const char* scene : {kCanyonScene, kMeadowScene}) {
+        SCOPED_TRACE(scene);
+        Level level(scene);
+        GameManager& m = level.manager();
+        for (const HazardKind& kind : HazardKinds()) {
+            SCOPED_TRACE(kind.name);
+            std::vector<SceneObject*> templates;
+            if (kind.prefab) templates.push_back(m.*kind.prefab);
+            if (kind.prefabs) templates = m.*kind.prefabs;
+            ASSERT_FALSE(templates.empty());
+            for (const SceneObject* t : templates) {
+                ASSERT_NE(t, nullptr);
+                EXPECT_EQ(t->tag(), kind.tag);
+                if (!kind.touchTag) continue;
+                std::vector<Collider*> colliders;
+                t->GetComponentsInChildren(colliders, true);
+                EXPECT_TRUE(std::any_of(colliders.begin(), colliders.end(),
+                                        [&](const Collider* c) { return c->Tag() == kind.touchTag; }));
+            }
+        }
+    }
 }
 
 // Every template and reference the game relies on, with the tags, colliders and behaviours it tests.
@@ -470,6 +499,34 @@ TEST(LevelScenes, BestScoreAndCoinsSurviveAReload) {
     EXPECT_EQ(level.manager().gameState(), GameState::Prepare);
     EXPECT_EQ(level.manager().listGround.size(), 30u);
     EXPECT_TRUE(level.runner().sceneObject().activeSelf());
+}
+
+// An index from an old or edited save that names no runner plays the first one, with one warning.
+TEST(LevelScenes, AStoredCharacterOutsideTheRosterPlaysTheFirstRunner) {
+    for (const int index : {-1, 4, 99}) {
+        Level level(kCanyonScene);
+        ASSERT_EQ(level.manager().listPlayers.size(), 4u);
+        level.engine().prefs().SetInt(CharacterManager::CURRENT_CHARACTER_KEY, index);
+        for (int i = 0; i < 120; ++i) level.Frame();
+        EXPECT_EQ(level.manager().playerObject, level.manager().listPlayers[0]) << index;
+        EXPECT_EQ(std::count_if(
+                      level.warnings().begin(), level.warnings().end(),
+                      [](const std::string& w) { return w.find("character index") != std::string::npos; }),
+                  1)
+            << index;
+    }
+}
+
+// The camera looks back at the runner, so the marker leaves the view at its side, never past its top.
+TEST(LevelScenes, TheStartMarkerHidesOnceItLeavesTheView) {
+    Level level(kCanyonScene);
+    level.RunUntilPlaying();
+    SceneObject& marker = *level.manager().startPoint;
+    EXPECT_TRUE(marker.activeSelf());
+    const bool hidden = level.RunUntil([&] { return !marker.activeSelf(); }, 10, /*autopilot=*/true);
+    ASSERT_TRUE(hidden);
+    const Vec3 seen = Camera::main()->WorldToViewportPoint(marker.transform().position());
+    EXPECT_TRUE(seen.x < 0 || seen.x > 1 || seen.y < 0 || seen.y > 1 || seen.z < 0);
 }
 
 // A long easy run: the recycler takes back what the runner has passed, so the pools never run dry and

@@ -249,6 +249,27 @@ TEST(EasyPath, HasRunsStairsAndGapsButNothingHostile) {
     }
 }
 
+// A coin floats exactly 1.0 or 3.5 above the block's top, both in turn, and nowhere else.
+TEST(Extras, CoinsStandAtExactlyTheTwoHeights) {
+    LevelFixture level(9);
+    level.Frame();
+    GameManager& m = level.manager();
+    m.coinFrequency = 1;
+    SceneObject& block = *m.GetObject(m.listGround);
+    block.transform().SetPosition({6, -2, 30});
+    std::set<float> heights;
+    for (int i = 0; i < 40; ++i) {
+        level.ClearPath(&m.listGround);
+        m.CreateCoin(block);
+        const SceneObject* coin = m.listCoin[0];
+        ASSERT_TRUE(coin->activeSelf());
+        EXPECT_EQ(coin->transform().position().x, 6);
+        EXPECT_EQ(coin->transform().position().z, 30);
+        heights.insert(coin->transform().position().y - (-2 + m.groundSize.y));
+    }
+    EXPECT_EQ(heights, (std::set<float>{1.0f, 3.5f}));
+}
+
 // ---- Traps, the saw, the torus -------------------------------------------------------------------
 
 TEST(TrapChoice, WidensWithScore) {
@@ -318,15 +339,18 @@ TEST(SawTrap, IsTurnedInForwardRunsAndShiftedOneUnitAlong) {
     }
 }
 
-TEST(TurnBlock, TorusStandsBeyondUnlessSomethingIsBehind) {
+// Rays skip trigger volumes, so a coin on the torus's line does not count as something behind.
+TEST(TurnBlock, TorusStandsBeyondUnlessSomethingSolidIsBehind) {
     struct Case {
         Vec3 direction;
         bool blocked;
+        bool coinOnLine = false;
     };
-    const Case cases[] = {
-        {Vec3::Forward(), false}, {Vec3::Right(), false}, {Vec3::Forward(), true}, {Vec3::Right(), true}};
+    const Case cases[] = {{Vec3::Forward(), false},       {Vec3::Right(), false},
+                          {Vec3::Forward(), true},        {Vec3::Right(), true},
+                          {Vec3::Forward(), false, true}, {Vec3::Right(), false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.blocked ? "blocked" : "clear");
+        SCOPED_TRACE(c.blocked ? "blocked" : c.coinOnLine ? "a coin on the line" : "clear");
         LevelFixture level(5);
         level.Frame();
         GameManager& m = level.manager();
@@ -338,14 +362,14 @@ TEST(TurnBlock, TorusStandsBeyondUnlessSomethingIsBehind) {
         m.generateDirection = c.direction;
         m.nextPos = at;
         m.groundCount = m.groundNumberOnPath;
-        if (c.blocked) {
-            SceneObject* wall = m.GetObject(m.listObstacle);
-            wall->transform().SetPosition(at - c.direction * 15 + Vec3{0, m.groundSize.y + 0.5f, 0});
+        if (c.blocked || c.coinOnLine) {
+            SceneObject* behind = m.GetObject(c.blocked ? m.listObstacle : m.listCoin);
+            behind->transform().SetPosition(at - c.direction * 15 + Vec3{0, m.groundSize.y + 0.5f, 0});
         }
         const std::vector<Piece> pieces = level.LayPiece();
         ASSERT_EQ(pieces.size(), 1u);
         EXPECT_EQ(pieces[0].Has("TorusTrap"), !c.blocked);
-        EXPECT_EQ(pieces[0].Has("Coin"), c.blocked);
+        EXPECT_EQ(pieces[0].Has("Coin"), c.blocked);  // the coin on the line was placed before
         ExpectNear(m.listRock[0]->transform().position(), at - Vec3::Up(), "rock below");
         if (!c.blocked) {
             const SceneObject& torus = *m.listTorusTrap[0];

@@ -225,12 +225,18 @@ TEST(CharacterMover, ReportsWhatItRestsOnWhenMovingAway) {
 class Journal : public Behaviour {
 public:
     std::vector<std::string>* lines = nullptr;
-    bool handsBack = false;    // deactivates what enters, as the recycler does
-    bool switchesOff = false;  // switches its own collider off when the player enters, as a coin does
+    bool handsBack = false;          // deactivates what enters, as the recycler does
+    bool switchesOff = false;        // switches its own collider off when the player enters, as a coin does
+    SceneObject* retakes = nullptr;  // hands this back and takes it again at once, as the generator may
 
     void OnTriggerEnter(Collider& other) override {
         Note("enter", other);
         if (handsBack) other.sceneObject().SetActive(false);
+        if (retakes) {
+            retakes->SetActive(false);
+            retakes->SetActive(true);
+            retakes = nullptr;
+        }
         if (switchesOff && other.CompareTag("Player"))
             sceneObject().GetComponent<Collider>()->SetEnabled(false);
     }
@@ -290,6 +296,25 @@ TEST(Triggers, ReportInPairOrderWhileReportsDeactivate) {
     const std::vector<std::string> later = {"Recycler.enter(B1)", "B1.enter(Recycler)", "Recycler.exit(B1)",
                                             "B1.exit(Recycler)"};
     EXPECT_EQ(lines, later);
+}
+
+// An enter found before a report handed the object back and took it again belongs to the object's
+// last life: the new one enters afresh in the next frame, once.
+TEST(Triggers, ATakingAgainDuringTheReportsGetsNoStaleEnter) {
+    Engine engine;
+    std::vector<std::string> lines;
+    engine.BeginBatch();
+    auto& recycler = Add<BoxCollider>(engine, lines, "Recycler", {10, 0, 0}, true);
+    recycler.size = {4, 4, 4};
+    Add<BoxCollider>(engine, lines, "B1", {9, 0, 0}, false);
+    auto& b2 = Add<BoxCollider>(engine, lines, "B2", {11, 0, 0}, false);
+    engine.EndBatch();
+    recycler.sceneObject().GetComponent<Journal>()->retakes = &b2.sceneObject();
+    engine.Frame(kStep);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Recycler.enter(B1)", "B1.enter(Recycler)"}));
+    lines.clear();
+    engine.Frame(kStep);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Recycler.enter(B2)", "B2.enter(Recycler)"}));
 }
 
 TEST(Triggers, MoverMeetsTriggersAndTriggersMeetEachOther) {

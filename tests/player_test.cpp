@@ -11,6 +11,7 @@
 
 #include "audio/sound_manager.h"
 #include "flow/game_manager.h"
+#include "hazards/target_controller.h"
 #include "path/last_ground_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/particle_system.h"
@@ -26,9 +27,11 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "platform/time.h"
 #include "player/camera_controller.h"
 #include "player/player_controller.h"
 #include "progress/score_manager.h"
+#include "weapons/weapons_manager.h"
 
 namespace vorla {
 namespace {
@@ -42,6 +45,7 @@ struct Block {
     std::string tag = "Ground";
     Vec3 size = kBlock;
     bool trigger = false;
+    bool target = false;  // carries a target with a deep stock of health
 };
 
 std::vector<Block> RunZ(float x, float fromZ, float toZ, float y = 0) {
@@ -76,6 +80,7 @@ struct LevelOptions {
     bool cameraWaits = false;  // the runner starts outside the camera's start area
     GameState state = GameState::Playing;
     Vec3 runnerScale = Vec3::One();
+    bool weapons = false;  // a weapon keeper, and a weapon point and muzzle on the runner
 };
 
 EngineServices WithRecordedAudio(RecordingAudioBackend*& recorder) {
@@ -126,6 +131,7 @@ public:
     CameraController& camera() { return *camera_; }
     int score() const { return ScoreManager::Instance->Score(); }
     SceneObject& block(std::size_t i) { return *blocks_[i]; }
+    std::size_t blockCount() const { return blocks_.size(); }
     Renderer& skin() { return *skin_; }
     const Material& skinMaterial() const { return *skinMaterial_; }
     SceneObject* Find(const std::string& name) { return engine_.FindObject(name); }
@@ -193,8 +199,24 @@ private:
         runner_->cameraController = camera_;
         skin_ =
             &engine_.CreateObject("Body", &runner).AddComponent<Renderer>(std::make_shared<Material>("Skin"));
+        if (o.weapons) AddWeapons(runner);
         runner.SetActive(false);
         manager_->listPlayers = {&runner};
+    }
+
+    void AddWeapons(SceneObject& runner) {
+        SceneObject& keeper = engine_.CreateObject("WeaponsManager");
+        WeaponsManager& weapons = keeper.AddComponent<WeaponsManager>();
+        weapons.AudioReload = &engine_.CreateObject("AudioReload", &keeper).AddComponent<AudioSource>();
+        weapons.AudioShoot = &engine_.CreateObject("AudioShoot", &keeper).AddComponent<AudioSource>();
+        runner.GetComponent<CharacterMover>()->layer = 1;  // the runner's own, as in a level
+        SceneObject& point = engine_.CreateObject("WeaponPoint", &runner);
+        point.transform().SetLocalPosition({0, 0.9f, 0.4f});
+        runner_->pointWeapons = &point;
+        runner_->Gun = &engine_.CreateObject("Gun", &point);
+        SceneObject& muzzle = engine_.CreateObject("Muzzle", &point);
+        runner_->gunParticle = &muzzle.AddComponent<ParticleSystem>();
+        runner_->gunParticle->playOnAwake = false;
     }
 
     SceneObject& MakeBlock(const Block& b) {
@@ -204,6 +226,7 @@ private:
         BoxCollider& box = o.AddComponent<BoxCollider>();
         box.size = b.size;
         box.isTrigger = b.trigger;
+        if (b.target) o.AddComponent<TargetController>().life = 1000;
         if (b.tag == "LastGround") {
             Renderer& renderer =
                 o.AddComponent<Renderer>(std::make_shared<Material>("Turn"), MeshDesc::Box(b.size));
@@ -553,6 +576,77 @@ TEST(Runner, FireballFlattensWithinAFewTenthsOfASecond) {
     for (int i = 0; i < 18; ++i) level.Step();  // 0.3 s
     EXPECT_NEAR(level.body().eulerAngles().x, 90.0f, 0.05f);
     ExpectNear(level.body().localScale(), {1, 1, 0.1f}, 1e-5f, "flattened");
+}
+
+// ---- Shooting -------------------------------------------------------------------------------------
+
+// Floating just ahead of the runner, at the height of its weapon point.
+constexpr Vec3 kTargetSize{0.6f, 0.6f, 0.6f};
+Block Floating(float z, bool target) { return {{0, kTop + 0.9f, z}, "Target", kTargetSize, false, target}; }
+
+struct ShotLog {
+    std::vector<double> times;
+    void OnShot(SceneObject&) { times.push_back(Time::timeAsDouble()); }
+    ShotLog() { PlayerController::ShotFired.Subscribe<&ShotLog::OnShot>(this); }
+    ~ShotLog() { PlayerController::ShotFired.Unsubscribe<&ShotLog::OnShot>(this); }
+};
+
+LevelOptions Armed(std::vector<Block> extra) {
+    LevelOptions o;
+    o.weapons = true;
+    o.blocks = o.blocks + extra;
+    return o;
+}
+
+TEST(RunnerShots, ComeNoCloserThanFourFifteenthsOfASecondWhateverTheWeapon) {
+    for (const int weapon : {1, 2, 3}) {
+        RunnerLevel level(Armed({Floating(7, true)}));
+        WeaponsManager::Instance->setBullets(weapon, 100);
+        WeaponsManager::Instance->setDamage(3);
+        ShotLog log;
+        for (int i = 0; i < 54; ++i) level.Step();  // 0.9 s, before the runner reaches the target
+        ASSERT_EQ(log.times.size(), 4u) << "weapon " << weapon;
+        for (std::size_t i = 1; i < log.times.size(); ++i)
+            EXPECT_GE(log.times[i] - log.times[i - 1], 0.2666f) << "weapon " << weapon;
+        EXPECT_EQ(Prefs::GetInt("GS_BULLETS", 0), 96);
+        EXPECT_EQ(level.block(level.blockCount() - 1).GetComponent<TargetController>()->health, 1000 - 12);
+        EXPECT_TRUE(level.runner().isShoot);
+        EXPECT_EQ(level.runner().gunParticle->sceneObject().activeSelf(), weapon == 1)
+            << "only the gun has a muzzle in this scene";
+    }
+}
+
+TEST(RunnerShots, NeverComeInTheAir) {
+    RunnerLevel level(Armed({Floating(9, true)}));
+    WeaponsManager::Instance->setBullets(1, 100);
+    level.Step(/*tap=*/true);
+    level.Step();
+    ASSERT_FALSE(level.runner().charControl->isGrounded());
+    ShotLog log;
+    while (!level.runner().charControl->isGrounded() && log.times.empty()) level.Step();
+    EXPECT_TRUE(log.times.empty());
+}
+
+TEST(RunnerShots, AColliderWithoutATargetBlocksThemAndUnarmedRunnersClearTheirAim) {
+    {
+        RunnerLevel level(Armed({Floating(4, false), Floating(7, true)}));
+        WeaponsManager::Instance->setBullets(1, 100);
+        ShotLog log;
+        for (int i = 0; i < 20; ++i) level.Step();
+        EXPECT_TRUE(log.times.empty());
+        EXPECT_FALSE(level.runner().isShoot);
+        EXPECT_EQ(Prefs::GetInt("GS_BULLETS", 0), 100);
+    }
+    {
+        RunnerLevel level(Armed({Floating(7, true)}));
+        level.Step();
+        level.Step();
+        level.runner().isShoot = true;
+        level.runner().gunParticle->sceneObject().SetActive(true);
+        level.Step();
+        EXPECT_FALSE(level.runner().isShoot);
+        EXPECT_FALSE(level.runner().gunParticle->sceneObject().activeSelf());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -68,6 +69,41 @@ TEST(SimCli, SameSeedSameTraceByteForByte) {
     EXPECT_EQ(traces[0], traces[1]);
     EXPECT_NE(traces[0].find("{\"f\":0,\"ev\":\"log\",\"text\":\"CreatePath()\"}"), std::string::npos);
     EXPECT_NE(traces[0].find("\"ev\":\"state\",\"from\":\"Prepare\",\"to\":\"Playing\""), std::string::npos);
+}
+
+std::vector<nlohmann::json> Events(const std::string& trace, const std::string& ev) {
+    std::vector<nlohmann::json> found;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const auto j = nlohmann::json::parse(line);
+        if (j["ev"] == ev) found.push_back(j);
+    }
+    return found;
+}
+
+// The autopilot picks up a gun, shoots what stands on its line and lets go at --bot-until.
+TEST(SimCli, TracesWeaponsAndStopsTheBotWhereAsked) {
+    const std::string path = testing::TempDir() + "/weapons.jsonl";
+    const Result r = Sim("--memory-prefs --scene Canyon --seed 3 --bot-until 1200 --trace " + path);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto summary = nlohmann::json::parse(r.out);
+    EXPECT_EQ(summary["weapon"], "gun");
+    EXPECT_EQ(summary["death"], "turn") << "left alone, the runner misses the next turn";
+    EXPECT_GE(summary["deathFrame"].get<int>(), 1200);
+    const std::string trace = ReadFile(path);
+    const auto pickups = Events(trace, "pickup");
+    ASSERT_FALSE(pickups.empty());
+    EXPECT_EQ(pickups[0]["kind"], "gun");
+    EXPECT_GT(pickups[0]["bullets"].get<int>(), 0);
+    EXPECT_TRUE(pickups[0].contains("damage"));
+    const auto shots = Events(trace, "shot");
+    ASSERT_FALSE(shots.empty());
+    EXPECT_EQ(shots[0]["bullets"], pickups[0]["bullets"].get<int>() - 1);
+    EXPECT_EQ(summary["bullets"], shots.back()["bullets"]);
+    for (const auto& kill : Events(trace, "kill")) {
+        EXPECT_TRUE(kill["by"] == "shot" || kill["by"] == "fireball");
+        EXPECT_NE(trace.find("\"ev\":\"place\",\"id\":" + kill["id"].dump() + ","), std::string::npos);
+    }
 }
 
 // A fresh data directory for one run, optionally seeded with a prefs.json.

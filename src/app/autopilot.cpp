@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/game_manager.h"
+#include "hazards/hazard_kind.h"
 #include "platform/engine.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
@@ -71,13 +72,12 @@ constexpr Margins kLevels[] = {
 constexpr int kLevelCount = static_cast<int>(sizeof(kLevels) / sizeof(kLevels[0]));
 static_assert(sizeof(kLevelBudgets) / sizeof(kLevelBudgets[0]) == kLevelCount);
 
-bool IsDeadlyTag(const std::string& tag) {
-    static const char* const kDeadly[] = {"ThornTrap", "Saw",      "IceTrap",  "FireTrap",
-                                          "Bullet",    "Obstacle", "MiniEnemi"};
-    for (const char* d : kDeadly)
-        if (tag == d) return true;
-    return false;
+Avoidance AvoidanceOf(const std::string& tag) {
+    const HazardKind* kind = HazardByTouchTag(tag);
+    return kind ? kind->avoidance : Avoidance::None;
 }
+
+bool IsDeadly(Avoidance a) { return a != Avoidance::None && a != Avoidance::Pad; }
 
 // VORLA_BOT_DEBUG=1 prints each decision, 2 also the boxes of the searches that find no way through,
 // 3 the boxes of every decision.
@@ -310,12 +310,13 @@ void Autopilot::Planner::Refresh(Engine& engine, const GameManager& gm, const Pl
         Watched w;
         w.object = &o;
         w.first = static_cast<int>(colliders_.size());
-        w.deadly = IsDeadlyTag(tag);
-        w.pad = tag == "SpeedDownTrap";
+        const Avoidance avoid = AvoidanceOf(tag);
+        w.deadly = IsDeadly(avoid);
+        w.pad = avoid == Avoidance::Pad;
         w.turn = tag == "LastGround";
         w.stair = tag == "Stair";
-        w.chaser = tag == "MiniEnemi";
-        w.sweeps = tag == "Saw";
+        w.chaser = avoid == Avoidance::Chase;
+        w.sweeps = avoid == Avoidance::Sweep;
         for (const auto& component : o.components()) {
             const auto* c = dynamic_cast<const Collider*>(component.get());
             if (!c) continue;

@@ -31,6 +31,7 @@ const char* SimUsage() {
            "  --taps F1,F2,...   press the pointer at these frames\n"
            "  --back F1,F2,...   press back (Esc) at these frames\n"
            "  --bot              let the autopilot play\n"
+           "  --bot-until F      the autopilot plays until frame F, then stops pressing\n"
            "  --trace FILE       write every game event to FILE as JSON lines\n"
            "  --now YYYY-MM-DDTHH:MM:SS  local time of the first frame (default 2026-01-01T12:00:00)\n"
            "  --click NAME@FRAME press the control named NAME at FRAME (repeatable)\n"
@@ -120,6 +121,11 @@ SimParse ParseSimOptions(int argc, char** argv) {
             }
         } else if (f == "--bot") {
             o.bot = cl.Switch();
+        } else if (f == "--bot-until") {
+            if (auto v = cl.IntValue(0, 1'000'000'000)) {
+                o.bot = true;
+                o.botUntil = *v;
+            }
         } else if (f == "--trace") {
             if (auto v = cl.Value()) {
                 if (v->empty()) cl.BadValue(*v, "use a non-empty path");

@@ -21,6 +21,7 @@ struct SimOptions {
     std::vector<std::int64_t> taps;      // frames with a pointer press
     std::vector<std::int64_t> backs;     // frames with a press of back (Esc)
     bool bot = false;                    // the autopilot plays
+    std::optional<std::int64_t> botUntil;  // it plays only before this frame
     std::string tracePath;
     std::string now;                     // local wall time of the first frame, YYYY-MM-DDTHH:MM:SS
     struct Click {

@@ -14,6 +14,11 @@
 #include "app/sim_clock.h"
 #include "app/sim_replay.h"
 #include "app/sim_trace.h"
+#include "hazards/target_controller.h"
+#include "hazards/thorn_trap_controller.h"
+#include "hazards/torus_trap_controller.h"
+#include "weapons/weapons_controller.h"
+#include "weapons/weapons_manager.h"
 #include "app/trace_audio_backend.h"
 #include "backends/save_file/file_preferences.h"
 #include "backends/system/environment_language.h"
@@ -73,6 +78,45 @@ struct Session {
                                            std::to_string(std::max(best, score)));
     }
     static void OnCoins(int coins) { current->trace->Event("coins", "\"coins\":" + std::to_string(coins)); }
+    static std::string Id(const SceneObject& o) { return std::to_string(o.id()); }
+    static std::string Stored() {
+        const WeaponsManager* w = WeaponsManager::Instance;
+        return "\"bullets\":" + std::to_string(w ? w->getBullets() : 0);
+    }
+    static void OnFire(TorusTrapController& torus, SceneObject&) {
+        const PlayerController* p = torus.playerControl;
+        current->trace->Event("fire", "\"id\":" + Id(torus.sceneObject()) +
+                                          ",\"pos\":" + SimTrace::Vec(torus.transform().position()) +
+                                          ",\"runner\":" + SimTrace::Vec(p ? p->transform().position() : Vec3{}));
+    }
+    static void OnPickup(WeaponsController& pickup) {
+        const WeaponsManager* w = WeaponsManager::Instance;
+        current->trace->Event("pickup", std::string("\"kind\":\"") + WeaponsManager::KindName(pickup.Kind()) +
+                                            "\"," + Stored() + ",\"damage\":" + std::to_string(w ? w->getDamage() : 0));
+    }
+    static void OnShot(SceneObject& target) {
+        current->trace->Event("shot", "\"target\":" + Id(target) + "," + Stored());
+    }
+    static void OnKill(TargetController& target, const char* by) {
+        current->trace->Event("kill", "\"id\":" + Id(target.sceneObject()) + ",\"by\":\"" + by + "\"");
+    }
+    static void OnThorn(ThornTrapController& trap) { current->trace->Event("thorn", "\"id\":" + Id(trap.sceneObject())); }
+    // The hazards' and weapons' events, for the trace.
+    static void Listen(bool on) {
+        if (on) {
+            TorusTrapController::Fired.Subscribe(&OnFire);
+            WeaponsController::PickedUp.Subscribe(&OnPickup);
+            PlayerController::ShotFired.Subscribe(&OnShot);
+            TargetController::Killed.Subscribe(&OnKill);
+            ThornTrapController::Sprung.Subscribe(&OnThorn);
+        } else {
+            TorusTrapController::Fired.Unsubscribe(&OnFire);
+            WeaponsController::PickedUp.Unsubscribe(&OnPickup);
+            PlayerController::ShotFired.Unsubscribe(&OnShot);
+            TargetController::Killed.Unsubscribe(&OnKill);
+            ThornTrapController::Sprung.Unsubscribe(&OnThorn);
+        }
+    }
     static void OnDied() {
         Session& s = *current;
         const PlayerController* p = GameManager::Instance ? GameManager::Instance->playerController : nullptr;
@@ -136,17 +180,7 @@ bool IsLevel(SceneKind kind) { return kind == SceneKind::LevelEasy || kind == Sc
 
 nlohmann::ordered_json Pools(const GameManager& gm) {
     nlohmann::ordered_json pools = nlohmann::ordered_json::object();
-    const std::pair<const char*, const std::vector<SceneObject*>*> lists[] = {
-        {"listEnemis", &gm.listEnemis},   {"listGuns", &gm.listGuns},
-        {"listGround", &gm.listGround},   {"listLastGround", &gm.listLastGround},
-        {"listStair", &gm.listStair},     {"listRock", &gm.listRock},
-        {"listObstacle", &gm.listObstacle}, {"listCoin", &gm.listCoin},
-        {"listSpeedDownTrap", &gm.listSpeedDownTrap}, {"listThornTrap", &gm.listThornTrap},
-        {"listSawTrap", &gm.listSawTrap}, {"listFireTrap", &gm.listFireTrap},
-        {"listIceTrap", &gm.listIceTrap}, {"listTorusTrap", &gm.listTorusTrap},
-        {"listBullet", &gm.listBullet},
-    };
-    for (const auto& [name, list] : lists) pools[name] = list->size();
+    gm.ForEachPool([&pools](const char* name, const std::vector<SceneObject*>& pool) { pools[name] = pool.size(); });
     return pools;
 }
 
@@ -255,6 +289,7 @@ int RunSimulation(const SimOptions& o, SimRun* run) {
     ScoreManager::ScoreUpdated.Subscribe(&Session::OnScore);
     CoinManager::CoinsUpdated.Subscribe(&Session::OnCoins);
     PlayerController::PlayerDied.Subscribe(&Session::OnDied);
+    Session::Listen(true);
 
     engine.LoadSceneNow(o.scene);
     if (!o.mode.empty() && GameManager::Instance && !GameManager::Instance->Level.empty())
@@ -294,7 +329,8 @@ int RunSimulation(const SimOptions& o, SimRun* run) {
             break;
         }
         trace.SetFrame(f);
-        InputFrame input = bot ? bot->Next(engine) : InputFrame{};
+        const bool botPlays = bot && (!o.botUntil || f < *o.botUntil);
+        InputFrame input = botPlays ? bot->Next(engine) : InputFrame{};
         while (nextTap < o.taps.size() && o.taps[nextTap] < f) ++nextTap;
         if (nextTap < o.taps.size() && o.taps[nextTap] == f) {
             input.pointerDown = input.pointerHeld = true;
@@ -338,6 +374,9 @@ int RunSimulation(const SimOptions& o, SimRun* run) {
     summary["jumps"] = session.jumps;
     summary["death"] = session.death.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(session.death);
     summary["deathFrame"] = session.deathFrame >= 0 ? nlohmann::ordered_json(session.deathFrame) : nlohmann::ordered_json();
+    const WeaponsManager* weapons = WeaponsManager::Instance;
+    summary["bullets"] = weapons ? weapons->getBullets() : 0;
+    summary["weapon"] = WeaponsManager::KindName(weapons ? weapons->getWeapons() : 0);
     summary["pools"] = gm && !gm->isMain ? Pools(*gm) : nlohmann::ordered_json::object();
     summary["clonesAfterFirstFrame"] = trace.clonesAfterFirstFrame();
     summary["usPerFrame"] = us;
@@ -353,6 +392,7 @@ int RunSimulation(const SimOptions& o, SimRun* run) {
     ScoreManager::ScoreUpdated.Unsubscribe(&Session::OnScore);
     CoinManager::CoinsUpdated.Unsubscribe(&Session::OnCoins);
     PlayerController::PlayerDied.Unsubscribe(&Session::OnDied);
+    Session::Listen(false);
     engine.SetObserver(nullptr);
     Session::current = nullptr;
     LocalClock::SetCurrent(nullptr);

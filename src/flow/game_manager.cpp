@@ -1,10 +1,13 @@
 #include "flow/game_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "audio/sound_manager.h"
 #include "hazards/enemi_controller.h"
+#include "hazards/hazard_kind.h"
+#include "platform/animation/particle_system.h"
 #include "platform/instance.h"
 #include "platform/log.h"
 #include "platform/physics/box_collider.h"
@@ -30,6 +33,10 @@ constexpr int kPlainBlocksAtStart = 5;
 constexpr int kObstaclePasses = 15;  // fixed: the obstacle pool does not follow initialGround
 constexpr float kTorusRayLength = 20.0f;
 constexpr const char* kBanner = "=================================";
+
+bool OutOfView(Vec3 viewport) {
+    return viewport.z < 0 || viewport.x < 0 || viewport.x > 1 || viewport.y < 0 || viewport.y > 1;
+}
 
 // A level built for a test may have no sound manager; it is then silent.
 void ClickSound() {
@@ -60,29 +67,24 @@ void GameManager::VisitReferences(const ReferenceMap& map) {
     map(number);
     map(loading);
     map(boxNumber);
-    map(listEnemisPrefab);
-    map(listEnemis);
     map(gunsPrefab);
-    map(listGuns);
     map(btnRewardedVideo);
     map(startPlayer);
     map(playerController);
     map(playerObject);
     map(firstGround);
     for (SceneObject** prefab :
-         {&groundPrefab, &lastGroundPrefab, &stairPrefab, &speedDownTrapPrefab, &thornTrapPrefab,
-          &sawTrapPrefab, &fireTrapPrefab, &iceTrapPrefab, &torusTrapPrefab, &bulletPrefab, &coinPrefab,
-          &freezingParticle, &firedParticle})
+         {&groundPrefab, &lastGroundPrefab, &stairPrefab, &coinPrefab, &freezingParticle, &firedParticle})
         map(*prefab);
     map(startPoint);
     map(fireBall);
-    map(listObstaclePrefab);
     map(listRockPrefab);
     map(listPlayers);
-    for (std::vector<SceneObject*>* pool :
-         {&listGround, &listLastGround, &listStair, &listRock, &listObstacle, &listCoin, &listSpeedDownTrap,
-          &listThornTrap, &listSawTrap, &listFireTrap, &listIceTrap, &listTorusTrap, &listBullet})
-        map(*pool);
+    for (const HazardKind& kind : HazardKinds()) {
+        if (kind.prefab) map(this->*kind.prefab);
+        if (kind.prefabs) map(this->*kind.prefabs);
+    }
+    ForEachPool([&map](const char*, std::vector<SceneObject*>& pool) { map(pool); });
 }
 
 void GameManager::OnFirstFrame() {
@@ -117,6 +119,7 @@ void GameManager::BuildLevel() {
     groundNumberOnPath = Random::Int(minGroundNumber, maxGroundNumber);
     groundCount = 0;
     SetGameState(GameState::Prepare);
+    warnedPools_.reserve(32);  // a pool that runs dry in play is reported without allocating
     InitialObjects();
     StartRoutine(CheckAndEnableFireball());
     for (int i = 0; i < kPlainBlocksAtStart; ++i) CreateGround();
@@ -224,9 +227,9 @@ void GameManager::ShowDigit(int digit) {
 
 Routine GameManager::WaitAndHideStartPoint() {
     for (;;) {
-        // Past the top of the view means the runner has left the start marker well behind.
+        // Once out of the view, on whichever side the camera leaves it, the marker is behind the runner.
         const Camera* camera = Camera::main();
-        if (camera && camera->WorldToViewportPoint(startPoint->transform().position()).y > 2.0f) {
+        if (camera && OutOfView(camera->WorldToViewportPoint(startPoint->transform().position()))) {
             startPoint->SetActive(false);
             co_return;
         }
@@ -259,17 +262,10 @@ void GameManager::InitialObjects() {
     for (int pass = 0; pass < kObstaclePasses; ++pass)
         for (const SceneObject* prefab : listObstaclePrefab) listObstacle.push_back(Spawn(*prefab));
     FillPool(listCoin, coinPrefab, groundNumber);
-    const std::pair<std::vector<SceneObject*>*, SceneObject*> traps[] = {
-        {&listSpeedDownTrap, speedDownTrapPrefab},
-        {&listThornTrap, thornTrapPrefab},
-        {&listSawTrap, sawTrapPrefab},
-        {&listFireTrap, fireTrapPrefab},
-        {&listIceTrap, iceTrapPrefab},
-        {&listTorusTrap, torusTrapPrefab},
-        {&listBullet, bulletPrefab}};
     for (int pass = 0; pass < trapNumber; ++pass)
-        for (const auto& [pool, prefab] : traps)
-            if (prefab) pool->push_back(Spawn(*prefab));
+        for (const HazardKind& kind : HazardKinds())
+            if (kind.trapPass && this->*kind.prefab)
+                (this->*kind.pool).push_back(Spawn(*(this->*kind.prefab)));
 }
 
 void GameManager::FillPool(std::vector<SceneObject*>& pool, const SceneObject* prefab, int count) {
@@ -277,8 +273,17 @@ void GameManager::FillPool(std::vector<SceneObject*>& pool, const SceneObject* p
     for (int i = 0; i < count; ++i) pool.push_back(Spawn(*prefab));
 }
 
+// A clone's effects play once and stop here, so their buffers are made with the pools and play
+// allocates nothing.
 SceneObject* GameManager::Spawn(const SceneObject& prefab) {
     SceneObject& clone = sceneObject().engine().Clone(prefab, Vec3::Zero(), Quat::Identity(), &sceneObject());
+    clone.GetComponentsInChildren(effects_, true);
+    for (ParticleSystem* effect : effects_) {
+        effect->Play();
+        effect->Stop();
+        effect->Clear();
+    }
+    effects_.clear();
     clone.SetActive(false);
     return &clone;
 }
@@ -305,26 +310,12 @@ SceneObject* GameManager::GetObject(std::vector<SceneObject*>& list) {
     return nullptr;
 }
 
-const char* GameManager::PoolName(const std::vector<SceneObject*>& list) const {
-    const std::pair<const std::vector<SceneObject*>*, const char*> names[] = {
-        {&listEnemis, "listEnemis"},
-        {&listGuns, "listGuns"},
-        {&listGround, "listGround"},
-        {&listLastGround, "listLastGround"},
-        {&listStair, "listStair"},
-        {&listRock, "listRock"},
-        {&listObstacle, "listObstacle"},
-        {&listCoin, "listCoin"},
-        {&listSpeedDownTrap, "listSpeedDownTrap"},
-        {&listThornTrap, "listThornTrap"},
-        {&listSawTrap, "listSawTrap"},
-        {&listFireTrap, "listFireTrap"},
-        {&listIceTrap, "listIceTrap"},
-        {&listTorusTrap, "listTorusTrap"},
-        {&listBullet, "listBullet"}};
-    for (const auto& [pool, name] : names)
-        if (pool == &list) return name;
-    return "a pool";
+const char* GameManager::PoolName(const std::vector<SceneObject*>& list) {
+    const char* found = "a pool";
+    ForEachPool([&](const char* name, const std::vector<SceneObject*>& pool) {
+        if (&pool == &list) found = name;
+    });
+    return found;
 }
 
 void GameManager::HandBack(SceneObject& object) {
@@ -530,19 +521,26 @@ void GameManager::CreatePathEasy() {
 
 // ---- Extras ---------------------------------------------------------------------------------------
 
+// The kinds on offer widen with the score, each from its own step; the draw indexes them in their
+// choice order. Two on offer are split by one draw below 0.5.
 SceneObject* GameManager::PickATrap() {
     const int score = CurrentScore();
-    if (score < scoreToCreateNewTrap) return GetObject(listSpeedDownTrap);
-    const int q = score / scoreToCreateNewTrap;
-    if (q == 1) return GetObject(Random::Value() < 0.5f ? listSpeedDownTrap : listThornTrap);
-    if (q <= 3) {
-        std::vector<SceneObject*>* const kinds[] = {&listSpeedDownTrap, &listThornTrap, &listFireTrap,
-                                                    &listIceTrap};
-        return GetObject(*kinds[Random::Int(0, q)]);
+    const int step = score < scoreToCreateNewTrap ? 0 : score / scoreToCreateNewTrap;
+    std::array<const HazardKind*, 8> offered{};
+    int count = 0;
+    for (int slot = 0; count < static_cast<int>(offered.size()); ++slot) {
+        const auto kinds = HazardKinds();
+        const auto it = std::find_if(kinds.begin(), kinds.end(),
+                                     [slot](const HazardKind& k) { return k.pickSlot == slot; });
+        if (it == kinds.end()) break;
+        if (it->fromStep <= step) offered[count++] = &*it;
     }
-    std::vector<SceneObject*>* const kinds[] = {&listSpeedDownTrap, &listThornTrap, &listFireTrap,
-                                                &listSawTrap, &listIceTrap};
-    return GetObject(*kinds[Random::Int(0, 4)]);
+    int pick = 0;
+    if (count == 2)
+        pick = Random::Value() < 0.5f ? 0 : 1;
+    else if (count > 2)
+        pick = Random::Int(0, count - 1);
+    return GetObject(this->*(offered[pick]->pool));
 }
 
 void GameManager::CreateCoin(SceneObject& block) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/game_state.h"
+#include "hazards/hazard_kind.h"
 #include "platform/behaviour.h"
 #include "platform/event.h"
 
@@ -16,6 +17,7 @@ namespace vorla {
 
 class PlayerController;
 class Image;
+class ParticleSystem;
 
 class GameManager : public Behaviour {
 public:
@@ -114,6 +116,16 @@ public:
     void RandomRotationObject(SceneObject& object);
     void CreateGround();
     void HandBack(SceneObject& object);
+    // Every pool with its name, in the order the first frame builds them.
+    template <class F>
+    void ForEachPool(F&& visit) {
+        VisitPools(*this, visit);
+    }
+    template <class F>
+    void ForEachPool(F&& visit) const {
+        VisitPools(*this, visit);
+    }
+    const char* PoolName(const std::vector<SceneObject*>& list);
 
     // Generators and extras.
     void CreatePath();
@@ -131,6 +143,9 @@ public:
     void OnFirstFrame() override;
 
 private:
+    template <class Self, class F>
+    static void VisitPools(Self& self, F& visit);
+
     Routine CheckAndEnableFireball();
     Routine startCountdown();
     Routine WaitAndHideStartPoint();
@@ -162,10 +177,21 @@ private:
     void DressGroundBlock(SceneObject& block);
     void PlaceTorus(const SceneObject& turnBlock);
 
-    const char* PoolName(const std::vector<SceneObject*>& list) const;
-
     GameState _gameState = GameState::Prepare;
     std::vector<const std::vector<SceneObject*>*> warnedPools_;  // empty pools already reported
+    std::vector<ParticleSystem*> effects_;                       // scratch, for warming a clone's effects
 };
+
+// The pools of the path first, then those of the hazard kinds in table order.
+template <class Self, class F>
+void GameManager::VisitPools(Self& self, F& visit) {
+    visit("listGuns", self.listGuns);
+    visit("listGround", self.listGround);
+    visit("listLastGround", self.listLastGround);
+    visit("listStair", self.listStair);
+    visit("listRock", self.listRock);
+    visit("listCoin", self.listCoin);
+    for (const HazardKind& kind : HazardKinds()) visit(kind.poolName, self.*kind.pool);
+}
 
 }  // namespace vorla

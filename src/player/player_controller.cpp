@@ -6,6 +6,9 @@
 
 #include "audio/sound_manager.h"
 #include "flow/game_manager.h"
+#include "hazards/hazard_kind.h"
+#include "hazards/target_controller.h"
+#include "hazards/thorn_trap_controller.h"
 #include "path/last_ground_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/particle_system.h"
@@ -19,6 +22,8 @@
 #include "platform/time.h"
 #include "player/camera_controller.h"
 #include "progress/score_manager.h"
+#include "weapons/weapons_controller.h"
+#include "weapons/weapons_manager.h"
 
 namespace vorla {
 
@@ -42,6 +47,7 @@ void SetShown(SceneObject* model, bool shown) {
 }  // namespace
 
 Event<> PlayerController::PlayerDied = EventWithNoOpListener<>();
+Event<SceneObject&> PlayerController::ShotFired = EventWithNoOpListener<SceneObject&>();
 
 void PlayerController::VisitReferences(const ReferenceMap& map) {
     map(gameManager);
@@ -51,6 +57,8 @@ void PlayerController::VisitReferences(const ReferenceMap& map) {
     map(gunParticle);
     map(Rifle);
     map(ShotGun);
+    map(rifleParticle);
+    map(shotgunParticle);
     map(charControl);
     map(rigid);
     map(anim);
@@ -66,7 +74,8 @@ void PlayerController::OnFirstFrame() {
     rigid = sceneObject().GetComponent<RigidBody>();
     anim = sceneObject().GetComponent<Animator>();
     // The parameters exist from the start, so the first run step does not allocate them.
-    for (const char* parameter : {"isJump", "isGun", "isRun"}) anim->SetBool(parameter, anim->GetBool(parameter));
+    for (const char* parameter : {"isJump", "isGun", "isRun"})
+        anim->SetBool(parameter, anim->GetBool(parameter));
     currentLastGroundControl = nullptr;
 
     movingDirection = Vec3::Forward();
@@ -79,11 +88,11 @@ void PlayerController::OnFirstFrame() {
     yCheckPos = gameManager->firstGround->transform().position().y + factor;
     cameraController->cameraSpeed = movingSpeed;
 
-    for (const char* tag : {"ThornTrap", "Saw", "IceTrap", "FireTrap", "Bullet", "Obstacle", "MiniEnemi"})
-        listDeadTag.emplace_back(tag);
+    for (const char* tag : DeadlyTags()) listDeadTag.emplace_back(tag);
 
     viewWeapons(false);
-    if (gunParticle) gunParticle->sceneObject().SetActive(false);
+    WarmMuzzles();
+    HideMuzzles();
 }
 
 void PlayerController::OnFrame() {
@@ -162,22 +171,80 @@ void PlayerController::TakeOff() {
 
 // ---- Weapons --------------------------------------------------------------------------------------
 
-// WeaponsManager's isBullets: it reads false until the weapons manager exists.
-bool PlayerController::Armed() const { return false; }
-
-int PlayerController::WeaponKind() const { return Prefs::GetInt("GS_WEAPONS", 0); }
-
-void PlayerController::Shoot() {
-    if (gunParticle) gunParticle->sceneObject().SetActive(false);
-    isShoot = false;
+bool PlayerController::Armed() const {
+    return WeaponsManager::Instance && WeaponsManager::Instance->isBullets;
 }
 
-// Each kind shows its own model; kind 0 (none stored yet) shows the gun.
+int PlayerController::WeaponKind() const {
+    return WeaponsManager::Instance ? WeaponsManager::Instance->getWeapons() : 0;
+}
+
+// Each weapon looks and feels its own: the gun, the rifle and the shotgun each show their own model
+// in hand and flash their own muzzle effect, so a rifle pickup reads differently from a gun pickup.
+ParticleSystem* PlayerController::MuzzleOf(int kind) const {
+    switch (kind) {
+        case WeaponsManager::W_Guns:
+            return gunParticle;
+        case WeaponsManager::W_Rifle:
+            return rifleParticle;
+        case WeaponsManager::W_Shotgun:
+            return shotgunParticle;
+        default:
+            return nullptr;
+    }
+}
+
+// Played once and stopped at set-up, so the first shot in play allocates nothing.
+void PlayerController::WarmMuzzles() {
+    for (ParticleSystem* muzzle : {gunParticle, rifleParticle, shotgunParticle})
+        if (muzzle) {
+            muzzle->Play();
+            muzzle->Stop();
+            muzzle->Clear();
+        }
+}
+
+void PlayerController::HideMuzzles() {
+    for (ParticleSystem* muzzle : {gunParticle, rifleParticle, shotgunParticle})
+        if (muzzle) muzzle->sceneObject().SetActive(false);
+}
+
+bool PlayerController::AimAt(RaycastHit& hit) const {
+    const Transform& point = pointWeapons->transform();
+    const std::uint32_t notSelf = ~(1u << charControl->layer);
+    return Physics::Raycast(point.position(), point.forward(), kShotRange, hit, notSelf);
+}
+
+// The ray leaves out the runner's own layer: a shot never stops in the shooter.
+void PlayerController::Shoot() {
+    RaycastHit hit;
+    if (!pointWeapons || !AimAt(hit) || !Armed()) {
+        HideMuzzles();
+        isShoot = false;
+        return;
+    }
+    TargetController* target = hit.sceneObject->GetComponent<TargetController>();
+    if (!target) return;
+    isShoot = true;
+    const float now = Time::time();
+    if (now < nextFire) return;
+    nextFire = now + kFireInterval;
+    if (ParticleSystem* muzzle = MuzzleOf(WeaponKind())) {
+        muzzle->sceneObject().SetActive(true);
+        muzzle->Play();
+        muzzle->SetEmissionEnabled(true);
+    }
+    target->TakeDamage(WeaponsManager::Instance->getDamage());
+    WeaponsManager::Instance->Shoot();
+    ShotFired.Raise(target->sceneObject());
+}
+
 void PlayerController::viewWeapons(bool show) {
+    if (!WeaponsManager::Instance) return;
     const int kind = WeaponKind();
-    SetShown(Gun, show && kind <= 1);
-    SetShown(Rifle, show && kind == 2);
-    SetShown(ShotGun, show && kind == 3);
+    SetShown(Gun, show && kind <= WeaponsManager::W_Guns);
+    SetShown(Rifle, show && kind == WeaponsManager::W_Rifle);
+    SetShown(ShotGun, show && kind == WeaponsManager::W_Shotgun);
 }
 
 // ---- Contacts -------------------------------------------------------------------------------------
@@ -192,14 +259,19 @@ void PlayerController::OnMoverHit(const MoverHit& hit) {
         StartRoutine(WaitForTouch());
         return;
     }
-    if (tag == "SpeedDownTrap") {
+    const HazardKind* kind = HazardByTouchTag(tag);
+    const RunnerEffect effect = kind ? kind->effect : RunnerEffect::None;
+    if (effect == RunnerEffect::SlowDown) {
         movingSpeed = minMovingSpeed;
         jumpForce = minJumpForce;
         return;
     }
     if (IsDeadTag(tag)) {
-        if (tag == "FireTrap") Burn();
-        if (tag == "IceTrap") Freeze();
+        if (effect == RunnerEffect::Burn) Burn();
+        if (effect == RunnerEffect::Freeze) Freeze();
+        if (effect == RunnerEffect::Spikes)
+            if (ThornTrapController* thorns = hit.sceneObject->GetComponent<ThornTrapController>())
+                thorns->GoUp();
         GameOver(tag);
         PushPlayerAway();
         return;
@@ -227,6 +299,9 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         GameOver(tag);
         StartRoutine(HandlePlayerHitFireBall());
     }
+    if (tag == "Weapons")
+        if (const WeaponsController* pickup = other.sceneObject().GetComponent<WeaponsController>())
+            if (pickup->Kind() != 0) typeWeapons = pickup->Kind();
 }
 
 bool PlayerController::IsDeadTag(const std::string& tag) const {

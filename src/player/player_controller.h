@@ -18,14 +18,19 @@ class CharacterMover;
 class RigidBody;
 class Animator;
 class ParticleSystem;
+struct RaycastHit;
 
 class PlayerController : public Behaviour {
 public:
     // Raised by every death step; holds a do-nothing listener from the program's start.
     static Event<> PlayerDied;
+    // For tools: raised by every shot fired, with the target it hit.
+    static Event<SceneObject&> ShotFired;
 
     static constexpr const char* EASY = "EASY";
     static constexpr const char* NORMAL = "NORMAL";
+    static constexpr float kShotRange = 10.0f;
+    static constexpr float kFireInterval = 0.26666668f;  // 4/15 s
 
     // Tuning and references, authored with the scene.
     float maxMovingSpeed = 5.0f;
@@ -41,6 +46,9 @@ public:
     ParticleSystem* gunParticle = nullptr;
     SceneObject* Rifle = nullptr;
     SceneObject* ShotGun = nullptr;
+    // The rifle's and the shotgun's own muzzle effects; may be empty.
+    ParticleSystem* rifleParticle = nullptr;
+    ParticleSystem* shotgunParticle = nullptr;
 
     // Read-only to others.
     Vec3 movingDirection;
@@ -85,6 +93,10 @@ private:
     void TakeOff();
     bool Armed() const;
     int WeaponKind() const;
+    ParticleSystem* MuzzleOf(int kind) const;
+    void HideMuzzles();
+    void WarmMuzzles();
+    bool AimAt(RaycastHit& hit) const;
     void GameOver(const std::string& cause);
     void PushPlayerAway();
     void PlayParticle(ParticleSystem& particle);

@@ -136,31 +136,50 @@ std::shared_ptr<const AnimatorController> RunnerAnimation() {
     return graph;
 }
 
-// The weapon models at the runner's right hand, shown by the runner while it is armed.
-void WeaponPoint(SceneObject& runner, PlayerController& player) {
-    const MaterialPtr metal = Paint("Weapon", {0.22f, 0.23f, 0.27f, 1});
-    SceneObject& point = runner.engine().CreateObject("WeaponPoint", &runner);
-    point.transform().SetLocalPosition({0.36f, 0.75f, 0.25f});
-    player.pointWeapons = &point;
-    player.Gun = &Part(point, "Gun", MeshDesc::Box({0.12f, 0.16f, 0.35f}), metal);
-    player.Rifle = &Part(point, "Rifle", MeshDesc::Box({0.1f, 0.14f, 0.75f}), metal, {0, 0, 0.2f});
-    player.ShotGun = &Part(point, "ShotGun", MeshDesc::Box({0.2f, 0.14f, 0.6f}), metal, {0, 0, 0.12f});
-    for (SceneObject* model : {player.Gun, player.Rifle, player.ShotGun}) model->SetActive(false);
-    SceneObject& muzzle = runner.engine().CreateObject("Muzzle", &point);
-    muzzle.transform().SetLocalPosition({0, 0, 0.5f});
+struct Flash {
+    int sparks;
+    float speed, size, spreadDegrees;
+};
+
+// A muzzle burst, played once per shot.
+ParticleSystem& Muzzle(SceneObject& point, const char* name, Vec3 at, Flash look) {
+    SceneObject& muzzle = point.engine().CreateObject(name, &point);
+    muzzle.transform().SetLocalPosition(at);
     ParticleSystem& flash = muzzle.AddComponent<ParticleSystem>();
     flash.loop = false;
     flash.playOnAwake = false;
     flash.duration = 0.1f;
     flash.startLifetime = 0.1f;
-    flash.startSpeed = 4;
-    flash.startSize = 0.25f;
+    flash.startSpeed = look.speed;
+    flash.startSize = look.size;
     flash.startColor = {1.0f, 0.9f, 0.4f, 1};
     flash.endColor = {1.0f, 0.4f, 0.1f, 1};
     flash.rateOverTime = 0;
-    flash.burstCount = 6;
-    flash.maxParticles = 12;
-    player.gunParticle = &flash;
+    flash.burstCount = look.sparks;
+    flash.maxParticles = 2 * look.sparks;
+    flash.shapeAngle = look.spreadDegrees;
+    return flash;
+}
+
+// The weapon models at the runner's right hand, shown by the runner while it is armed.
+void WeaponPoint(SceneObject& runner, PlayerController& player) {
+    const MaterialPtr metal = Paint("Weapon", {0.22f, 0.23f, 0.27f, 1});
+    SceneObject& point = runner.engine().CreateObject("WeaponPoint", &runner);
+    // The shot leaves from the runner's middle, so it meets what stands on the runner's line; the
+    // models hang at the right hand beside it.
+    point.transform().SetLocalPosition({0, 0.75f, 0.25f});
+    player.pointWeapons = &point;
+    constexpr float kHand = 0.36f;
+    player.Gun = &Part(point, "Gun", MeshDesc::Box({0.12f, 0.16f, 0.35f}), metal, {kHand, 0, 0});
+    player.Rifle = &Part(point, "Rifle", MeshDesc::Box({0.1f, 0.14f, 0.75f}), metal, {kHand, 0, 0.2f});
+    Part(*player.Rifle, "Scope", MeshDesc::Box({0.06f, 0.08f, 0.25f}), metal, {0, 0.1f, -0.1f});
+    player.ShotGun = &Part(point, "ShotGun", MeshDesc::Box({0.2f, 0.14f, 0.6f}), metal, {kHand, 0, 0.12f});
+    Part(*player.ShotGun, "Pump", MeshDesc::Box({0.14f, 0.1f, 0.2f}), metal, {0, -0.1f, 0.15f});
+    for (SceneObject* model : {player.Gun, player.Rifle, player.ShotGun}) model->SetActive(false);
+    player.gunParticle = &Muzzle(point, "Muzzle", {kHand, 0, 0.5f}, {6, 4, 0.25f, 25});
+    // The rifle's flash is a thin fast streak, the shotgun's a wide spray: each weapon feels its own.
+    player.rifleParticle = &Muzzle(point, "RifleMuzzle", {kHand, 0, 0.9f}, {4, 9, 0.15f, 6});
+    player.shotgunParticle = &Muzzle(point, "ShotgunMuzzle", {kHand, 0, 0.75f}, {14, 5, 0.3f, 45});
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "hazards/enemi_controller.h"
+#include "hazards/mini_enemis.h"
+#include "hazards/run_pose.h"
+#include "hazards/target_controller.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/particle_system.h"
 #include "platform/engine.h"
@@ -11,6 +14,7 @@
 #include "scenes/level_geometry.h"
 #include "scenes/level_palette.h"
 #include "scenes/scene_kit.h"
+#include "scenes/target_kit.h"
 
 namespace vorla {
 
@@ -28,7 +32,9 @@ std::shared_ptr<const AnimatorController> EnemyAnimation() {
     return graph;
 }
 
-SceneObject& Enemy(Engine& engine, const char* name, SceneObject*& model) {
+// The enemy chases the runner and is a target: its model hides when it dies, its burst plays, and
+// it goes back to its pool once the burst is over.
+SceneObject& Enemy(Engine& engine, const char* name, const MaterialPtr& body, SceneObject*& model) {
     SceneObject& enemy = engine.CreateTemplate(name);
     enemy.SetTag("MiniEnemi");
     CharacterMover& mover = enemy.AddComponent<CharacterMover>();
@@ -39,6 +45,11 @@ SceneObject& Enemy(Engine& engine, const char* name, SceneObject*& model) {
     model->AddComponent<Animator>().SetController(EnemyAnimation());
     SceneObject& ground = engine.CreateObject("GroundDetect", &enemy);
     ground.transform().SetLocalPosition({0, 0.5f, 0.7f});
+    MiniEnemis& chase = enemy.AddComponent<MiniEnemis>();
+    chase.target = model;
+    chase.goundDetect = &ground;
+    MakeTarget(enemy, *model, body->color()).meshCollider = &mover;
+    model->AddComponent<RunPose>();
     return enemy;
 }
 
@@ -53,12 +64,12 @@ void Eyes(SceneObject& model, const LevelPalette& palette, float y, float z) {
 
 std::vector<SceneObject*> MakeMiniEnemies(Engine& engine, const LevelPalette& palette) {
     SceneObject* model = nullptr;
-    SceneObject& spiky = Enemy(engine, "MiniEnemiSpiky", model);
+    SceneObject& spiky = Enemy(engine, "MiniEnemiSpiky", palette.enemySpiky, model);
     Part(*model, "Body", MeshDesc::Sphere(0.8f, 10, 6), palette.enemySpiky, {0, 0.45f, 0});
     Part(*model, "Spikes", MeshDesc::Spikes({0.5f, 0.35f, 0.5f}, 2), palette.steel, {0, 0.95f, 0});
     Eyes(*model, palette, 0.55f, 0.33f);
 
-    SceneObject& block = Enemy(engine, "MiniEnemiBlock", model);
+    SceneObject& block = Enemy(engine, "MiniEnemiBlock", palette.enemyBlock, model);
     Part(*model, "Body", MeshDesc::BevelBox({0.75f, 0.7f, 0.6f}, 0.1f), palette.enemyBlock, {0, 0.5f, 0});
     for (const float x : {-0.2f, 0.2f})
         Part(*model, "Foot", MeshDesc::Box({0.2f, 0.15f, 0.3f}), palette.dark, {x, 0.075f, 0});

@@ -1,9 +1,14 @@
 #include "scenes/level_builder.h"
 
 #include <cmath>
+#include <string_view>
 
+#include "audio/sound_bank.h"
 #include "flow/game_manager.h"
+#include "hazards/hazard_kind.h"
+#include "hazards/mini_enemis.h"
 #include "path/object_reseter.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
@@ -11,6 +16,7 @@
 #include "platform/render/render_world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "player/camera_controller.h"
 #include "scenes/characters.h"
@@ -18,6 +24,7 @@
 #include "scenes/enemy_templates.h"
 #include "scenes/level_geometry.h"
 #include "scenes/level_palette.h"
+#include "scenes/level_scenes.h"
 #include "scenes/level_screens.h"
 #include "scenes/level_theme.h"
 #include "scenes/path_templates.h"
@@ -25,6 +32,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/shared_managers.h"
 #include "scenes/trap_templates.h"
+#include "weapons/weapons_manager.h"
 
 namespace vorla {
 
@@ -118,22 +126,50 @@ CameraController& AddCamera(Engine& engine, const LevelTheme& theme, GameManager
     return follow;
 }
 
-void AddTemplates(Engine& engine, const LevelPalette& palette, GameManager& m) {
+// The pool holds clones of one pickup, so each normal level brings its own weapon and all three are
+// met in play. The easy level lays no pickups.
+int LevelWeapon(const LevelTheme& theme) {
+    const std::string_view name = theme.name;
+    if (name == kGlacierScene) return WeaponsManager::W_Rifle;
+    if (name == kDuskScene) return WeaponsManager::W_Shotgun;
+    return WeaponsManager::W_Guns;
+}
+
+// The weapon keeper with its two sources, its clips and the bullet count in the top left corner.
+void AddWeaponsManager(Engine& engine, SceneObject& canvas) {
+    SceneObject& object = engine.CreateObject("WeaponsManager");
+    WeaponsManager& weapons = object.AddComponent<WeaponsManager>();
+    weapons.AudioReload = &engine.CreateObject("AudioReload", &object).AddComponent<AudioSource>();
+    weapons.AudioShoot = &engine.CreateObject("AudioShoot", &object).AddComponent<AudioSource>();
+    const SoundBank& bank = SoundBank::Get();
+    weapons.loadWeaponGun = bank.loadWeaponGun;
+    weapons.loadWeaponRifle = bank.loadWeaponRifle;
+    weapons.loadWeaponShotgun = bank.loadWeaponShotgun;
+    weapons.shootingWeaponGun = bank.shootingWeaponGun;
+    weapons.shootingWeaponRifle = bank.shootingWeaponRifle;
+    weapons.shootingWeaponShotgun = bank.shootingWeaponShotgun;
+    SceneObject& label = engine.CreateObject("txt_bullets", &canvas);
+    RectTransform& rect = label.AddComponent<RectTransform>(Vec2{0, 0}, Vec2{240, 90});
+    rect.anchorMin = rect.anchorMax = rect.pivot = Vec2{0, 1};
+    rect.anchoredPosition = Vec2{40, -200};
+    Label& text = label.AddComponent<Label>("0");
+    text.fontSize = 56;
+    text.alignment = TextAlign::Left;
+    weapons.txt_bullets = &text;
+}
+
+void AddTemplates(Engine& engine, const LevelTheme& theme, const LevelPalette& palette, GameManager& m) {
     m.groundPrefab = &MakeGroundBlock(engine, palette);
     m.lastGroundPrefab = &MakeTurnBlock(engine, palette);
     m.stairPrefab = &MakeStair(engine, palette);
     m.listRockPrefab = MakeRocks(engine, palette);
     m.listObstaclePrefab = MakeObstacles(engine, palette);
-    m.speedDownTrapPrefab = &MakeSpeedDownTrap(engine, palette);
-    m.thornTrapPrefab = &MakeThornTrap(engine, palette);
-    m.sawTrapPrefab = &MakeSawTrap(engine, palette);
-    m.fireTrapPrefab = &MakeFireTrap(engine, palette);
-    m.iceTrapPrefab = &MakeIceTrap(engine, palette);
-    m.torusTrapPrefab = &MakeTorusTrap(engine, palette);
-    m.bulletPrefab = &MakeBullet(engine, palette);
+    for (const HazardKind& kind : HazardKinds())
+        if (kind.trapPass) m.*kind.prefab = &MakeTrap(kind, engine, palette);
     m.coinPrefab = &MakeCoin(engine, palette);
-    m.gunsPrefab = &MakeWeaponPickup(engine, palette);
+    m.gunsPrefab = &MakeWeaponPickup(engine, palette, LevelWeapon(theme));
     m.listEnemisPrefab = MakeMiniEnemies(engine, palette);
+    for (SceneObject* enemy : m.listEnemisPrefab) enemy->GetComponent<MiniEnemis>()->gameManager = &m;
     m.firedParticle = &MakeFiredParticle(engine, palette);
     m.freezingParticle = &MakeFreezingParticle(engine, palette);
 }
@@ -197,7 +233,7 @@ void BuildLevel(Engine& engine, const LevelTheme& theme) {
     m.isEasy = theme.easy;
     m.Level = theme.levelKey;
     m.targetFrameRate = 60;
-    AddTemplates(engine, palette, m);
+    AddTemplates(engine, theme, palette, m);
     AddStartBlocks(engine, m);
     AddStartMarkers(engine, palette, m);
     CameraController& camera = AddCamera(engine, theme, m, palette.rock);
@@ -206,6 +242,7 @@ void BuildLevel(Engine& engine, const LevelTheme& theme) {
         &MakeFireBall(engine, palette, m, kStart + Vec3{0, kFireBallMoverRadius + 0.1f, -kFireBallBehind});
     AddSun(engine, theme);
     AddCountdown(engine, m);
+    AddWeaponsManager(engine, *m.boxNumber->parent());
     BuildLevelScreens(engine);
 }
 

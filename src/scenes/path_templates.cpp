@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "hazards/target_controller.h"
 #include "path/last_ground_controller.h"
 #include "platform/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/material.h"
 #include "scenes/level_geometry.h"
 #include "scenes/level_palette.h"
 #include "scenes/scene_kit.h"
+#include "scenes/target_kit.h"
 
 namespace vorla {
 
@@ -114,9 +118,11 @@ std::vector<SceneObject*> MakeObstacles(Engine& engine, const LevelPalette& pale
     int i = 0;
     for (const Obstacle& o : obstacles) {
         SceneObject& obstacle = PathPiece(engine, o.name, "Obstacle");
-        Show(obstacle, o.mesh.At({0, o.mesh.size.y / 2, 0}),
-             palette.obstacles[i++ % palette.obstacles.size()]);
-        AddBox(obstacle, o.box, {0, o.box.y / 2, 0});
+        const MaterialPtr& look = palette.obstacles[i++ % palette.obstacles.size()];
+        SceneObject& shown = Part(obstacle, "Look", o.mesh.At({0, o.mesh.size.y / 2, 0}), look);
+        // Obstacles stand on the runner's line, so a shot meets them: weapons clear the way.
+        MakeTarget(obstacle, shown, look->color()).meshCollider =
+            &AddBox(obstacle, o.box, {0, o.box.y / 2, 0});
         templates.push_back(&obstacle);
     }
     return templates;

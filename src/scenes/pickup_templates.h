@@ -9,6 +9,8 @@ class SceneObject;
 struct LevelPalette;
 
 SceneObject& MakeCoin(Engine& engine, const LevelPalette& palette);
-SceneObject& MakeWeaponPickup(Engine& engine, const LevelPalette& palette);
+// The pickup of one weapon: WeaponsManager::W_Guns, W_Rifle or W_Shotgun, each with its own model,
+// bullets and damage.
+SceneObject& MakeWeaponPickup(Engine& engine, const LevelPalette& palette, int weapon);
 
 }  // namespace vorla

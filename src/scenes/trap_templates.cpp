@@ -1,6 +1,19 @@
 #include "scenes/trap_templates.h"
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "hazards/bullet_controller.h"
+#include "hazards/hazard_kind.h"
+#include "hazards/ice_and_fire_trap_controller.h"
+#include "hazards/saw_trap_controller.h"
+#include "hazards/speed_down_trap_controller.h"
+#include "hazards/thorn_trap_controller.h"
+#include "hazards/torus_trap_controller.h"
+#include "platform/animation/particle_system.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/render/mesh_holder.h"
 #include "platform/render/renderer.h"
 #include "scenes/level_geometry.h"
@@ -25,47 +38,86 @@ SceneObject& TrapBlock(Engine& engine, const char* name, const char* tag, Vec3 o
     return trap;
 }
 
-// A plate trap: the trap object itself shows the plate through a mesh holder (its behaviour swaps
-// the plate's frames), and a child shows the ground block under it.
+// A plate trap: the trap object itself shows the first of `frames` through a mesh holder (its
+// behaviour cycles them), over a plate and the ground block under it, its children.
 SceneObject& PlateTrap(Engine& engine, const LevelPalette& palette, const char* name, const char* tag,
-                       const MaterialPtr& plate) {
+                       const MaterialPtr& plate, const MaterialPtr& frameLook,
+                       const std::vector<MeshDesc>& frames) {
     SceneObject& trap = TrapBlock(engine, name, tag);
-    trap.AddComponent<MeshHolder>(
-        MeshDesc::Box({kPlateSide, kPlateThickness, kPlateSide}).At({0, kPlateY, 0}));
-    trap.AddComponent<Renderer>(plate);
+    trap.AddComponent<MeshHolder>(frames.front());
+    trap.AddComponent<Renderer>(frameLook);
+    Part(trap, "Plate", MeshDesc::Box({kPlateSide, kPlateThickness, kPlateSide}), plate, {0, kPlateY, 0});
     SceneObject& base = engine.CreateObject("Block", &trap);
     ShowGroundBlock(base, palette);
     return trap;
 }
 
+// Sparks that stream from an object all the time, so it reads as alight from afar.
+void Glow(SceneObject& object, Color color, float size) {
+    SceneObject& sparks = object.engine().CreateObject("Glow", &object);
+    ParticleSystem& glow = sparks.AddComponent<ParticleSystem>();
+    glow.duration = 1.0f;
+    glow.startLifetime = 0.4f;
+    glow.startSpeed = 0.6f;
+    glow.startSize = size;
+    glow.endSizeScale = 0.1f;
+    glow.startColor = color;
+    glow.endColor = Color{1, 1, 1, 1};
+    glow.rateOverTime = 20;
+    glow.maxParticles = 10;
+    glow.shape = EmitShape::Sphere;
+    glow.shapeRadius = 0.2f;
+}
+
+constexpr float kOnPlate = kPlateY + kPlateThickness / 2;
+
 }  // namespace
 
+// A bright chevron runs along the pad, one step every frame of its fast cycle: the cycle reads as
+// motion along the run, not as a flashing light.
 SceneObject& MakeSpeedDownTrap(Engine& engine, const LevelPalette& palette) {
-    SceneObject& trap = PlateTrap(engine, palette, "SpeedDownTrap", "SpeedDownTrap", palette.speedDown);
-    for (const float z : {-0.7f, 0.0f, 0.7f})
-        Part(trap, "Stripe", MeshDesc::Box({2.2f, 0.04f, 0.25f}), palette.speedDownStripe,
-             {0, kPlateY + kPlateThickness / 2, z});
+    std::vector<MeshDesc> frames;
+    for (const float z : {-0.9f, -0.3f, 0.3f, 0.9f})
+        frames.push_back(MeshDesc::Box({2.0f, 0.05f, 0.3f}).At({0, kOnPlate + 0.03f, z}));
+    SceneObject& trap = PlateTrap(engine, palette, "SpeedDownTrap", "SpeedDownTrap", palette.speedDown,
+                                  palette.speedDownStripe, frames);
+    trap.AddComponent<SpeedDownTrapController>().listSPtrapMesh = frames;
     return trap;
 }
 
+// The spikes wait inside the block, tips under the plate; when they spring the trap rises and the
+// block with its plate stays, so they come up through the plate.
 SceneObject& MakeThornTrap(Engine& engine, const LevelPalette& palette) {
-    SceneObject& trap = PlateTrap(engine, palette, "ThornTrap", "ThornTrap", palette.dark);
-    const Vec3 spikes{2.3f, 0.45f, 2.3f};
-    Part(trap, "Thorns", MeshDesc::Spikes(spikes, 4), palette.steel, {0, kPlateY + spikes.y / 2, 0});
+    SceneObject& trap = TrapBlock(engine, "ThornTrap", "ThornTrap");
+    const Vec3 spikes{2.3f, 0.55f, 2.3f};
+    Part(trap, "Thorns", MeshDesc::Spikes(spikes, 4), palette.steel, {0, kPlateY - spikes.y / 2 - 0.02f, 0});
+    SceneObject& base = engine.CreateObject("Block", &trap);
+    ShowGroundBlock(base, palette);
+    Part(base, "Plate", MeshDesc::Box({kPlateSide, kPlateThickness, kPlateSide}), palette.dark,
+         {0, kPlateY, 0});
+    trap.AddComponent<ThornTrapController>().base = &base;
     return trap;
 }
 
+// Flames over the plate whose height changes with every frame of the cycle: the fire flickers.
 SceneObject& MakeFireTrap(Engine& engine, const LevelPalette& palette) {
-    SceneObject& trap = PlateTrap(engine, palette, "FireTrap", "FireTrap", palette.fire);
-    Part(trap, "Core", MeshDesc::Box({1.5f, 0.04f, 1.5f}), palette.fireCore,
-         {0, kPlateY + kPlateThickness / 2, 0});
+    std::vector<MeshDesc> frames;
+    for (const float h : {0.35f, 0.6f, 0.45f})
+        frames.push_back(MeshDesc::Spikes({2.2f, h, 2.2f}, 3).At({0, kOnPlate + h / 2, 0}));
+    SceneObject& trap =
+        PlateTrap(engine, palette, "FireTrap", "FireTrap", palette.fire, palette.fireCore, frames);
+    trap.AddComponent<IceAndFireTrapController>().listMesh = frames;
     return trap;
 }
 
+// Crystals on the plate whose pattern changes with every frame of the cycle: the ice glints.
 SceneObject& MakeIceTrap(Engine& engine, const LevelPalette& palette) {
-    SceneObject& trap = PlateTrap(engine, palette, "IceTrap", "IceTrap", palette.ice);
-    Part(trap, "Core", MeshDesc::Box({1.5f, 0.04f, 1.5f}), palette.iceCore,
-         {0, kPlateY + kPlateThickness / 2, 0});
+    std::vector<MeshDesc> frames;
+    for (const int n : {3, 4})
+        frames.push_back(MeshDesc::Spikes({2.2f, 0.22f, 2.2f}, n).At({0, kOnPlate + 0.11f, 0}));
+    SceneObject& trap =
+        PlateTrap(engine, palette, "IceTrap", "IceTrap", palette.ice, palette.iceCore, frames);
+    trap.AddComponent<IceAndFireTrapController>().listMesh = frames;
     return trap;
 }
 
@@ -81,6 +133,7 @@ SceneObject& MakeSawTrap(Engine& engine, const LevelPalette& palette) {
     blade.SetTag("Saw");
     AddBox(blade, {1.4f, 1.4f, 0.2f}, {}, /*trigger=*/true);
     ShowGroundBlock(trap, palette, offset);
+    trap.AddComponent<SawTrapController>();
     Part(trap, "Slot", MeshDesc::Box({2.4f, 0.04f, 0.3f}), palette.dark, {-0.5f, kBlockTop + 0.1f, 0});
     return trap;
 }
@@ -92,6 +145,11 @@ SceneObject& MakeTorusTrap(Engine& engine, const LevelPalette& palette) {
     const float diameter = 2.0f;
     Show(torus, MeshDesc::Torus(diameter, 0.4f).At({0, diameter / 2, 0}), palette.torus);
     AddBox(torus, {diameter, diameter, 0.4f}, {0, diameter / 2, 0}, /*trigger=*/true);
+    // Its eye glows in the ring while it watches the run.
+    SceneObject& eye =
+        Part(torus, "Eye", MeshDesc::Sphere(0.5f, 10, 6), palette.bullet, {0, diameter / 2, 0});
+    Glow(eye, palette.bullet->color(), 0.5f);
+    torus.AddComponent<TorusTrapController>();
     return torus;
 }
 
@@ -100,7 +158,24 @@ SceneObject& MakeBullet(Engine& engine, const LevelPalette& palette) {
     bullet.SetTag("Bullet");
     Show(bullet, MeshDesc::Sphere(0.55f, 10, 6), palette.bullet);
     AddSphere(bullet, 0.3f, {}, /*trigger=*/true);
+    Glow(bullet, palette.bullet->color(), 0.35f);
+    bullet.AddComponent<BulletController>();
     return bullet;
+}
+
+SceneObject& MakeTrap(const HazardKind& kind, Engine& engine, const LevelPalette& palette) {
+    using Maker = SceneObject& (*)(Engine&, const LevelPalette&);
+    const std::pair<std::string_view, Maker> makers[] = {{"SpeedDownTrap", &MakeSpeedDownTrap},
+                                                         {"ThornTrap", &MakeThornTrap},
+                                                         {"SawTrap", &MakeSawTrap},
+                                                         {"FireTrap", &MakeFireTrap},
+                                                         {"IceTrap", &MakeIceTrap},
+                                                         {"TorusTrap", &MakeTorusTrap},
+                                                         {"Bullet", &MakeBullet}};
+    for (const auto& [tag, make] : makers)
+        if (tag == kind.tag) return make(engine, palette);
+    Log::Warning({"no template for the hazard ", kind.tag, "; it stands as a plain block"});
+    return TrapBlock(engine, kind.tag, kind.tag);
 }
 
 }  // namespace vorla

@@ -9,6 +9,7 @@ namespace vorla {
 class Engine;
 class SceneObject;
 struct LevelPalette;
+struct HazardKind;
 
 SceneObject& MakeSpeedDownTrap(Engine& engine, const LevelPalette& palette);
 SceneObject& MakeThornTrap(Engine& engine, const LevelPalette& palette);
@@ -17,5 +18,8 @@ SceneObject& MakeFireTrap(Engine& engine, const LevelPalette& palette);
 SceneObject& MakeIceTrap(Engine& engine, const LevelPalette& palette);
 SceneObject& MakeTorusTrap(Engine& engine, const LevelPalette& palette);
 SceneObject& MakeBullet(Engine& engine, const LevelPalette& palette);
+
+// The template of a kind cloned in the trap passes, by its tag.
+SceneObject& MakeTrap(const HazardKind& kind, Engine& engine, const LevelPalette& palette);
 
 }  // namespace vorla

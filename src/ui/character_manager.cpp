@@ -1,6 +1,9 @@
 #include "ui/character_manager.h"
 
+#include <string>
+
 #include "platform/instance.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 
 namespace vorla {
@@ -9,8 +12,17 @@ void CharacterManager::OnCreate() { KeepFirstInstance(Instance, *this); }
 
 void CharacterManager::OnDestroy() { ReleaseInstance(Instance, *this); }
 
+// An index outside the roster (an old or edited save) would leave a level without a runner: every
+// scene reads it as the first character, with one warning.
 int CharacterManager::CurrentCharacterIndex() const {
-    return sceneObject().engine().prefs().GetInt(CURRENT_CHARACTER_KEY, 0);
+    const int stored = sceneObject().engine().prefs().GetInt(CURRENT_CHARACTER_KEY, 0);
+    if (characters.empty() || (stored >= 0 && stored < static_cast<int>(characters.size()))) return stored;
+    if (!warnedIndex_) {
+        warnedIndex_ = true;
+        Log::Warning({"CharacterManager: the stored character index ", std::to_string(stored),
+                      " is outside the roster; reading it as 0"});
+    }
+    return 0;
 }
 
 // Saved at once: the choice must survive the scene load that follows it.

@@ -14,7 +14,7 @@ public:
 
     std::vector<SceneObject*> characters;  // character templates, in index order
 
-    // The stored index, or 0 when none is stored.
+    // The stored index, or 0 when none is stored or it is outside the roster.
     int CurrentCharacterIndex() const;
     // Stores the index and saves the store at once.
     void SetCurrentCharacterIndex(int index);
@@ -22,6 +22,9 @@ public:
     void VisitReferences(const ReferenceMap& map) override { map(characters); }
     void OnCreate() override;
     void OnDestroy() override;
+
+private:
+    mutable bool warnedIndex_ = false;
 };
 
 }  // namespace vorla
