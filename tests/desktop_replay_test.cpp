@@ -141,7 +141,7 @@ std::string Keep(const Replay& run, const std::string& path) {
 nlohmann::json Common(const nlohmann::json& summary) {
     nlohmann::json common;
     for (const char* key : {"scene", "seed", "fps", "frames", "state", "score", "best", "coins", "turns",
-                            "jumps", "death", "deathFrame"})
+                            "jumps", "death", "deathFrame", "bullets", "weapon"})
         common[key] = summary[key];
     return common;
 }

@@ -19,6 +19,7 @@
 #include "progress/coin_manager.h"
 #include "progress/score_manager.h"
 #include "ui/character_manager.h"
+#include "weapons/weapons_manager.h"
 
 namespace vorla {
 
@@ -218,6 +219,9 @@ std::string ReplayPlayback::Summary() const {
     s["jumps"] = jumps_;
     s["death"] = death_.empty() ? Json() : Json(death_);
     s["deathFrame"] = deathStep_ >= 0 ? Json(deathStep_) : Json();
+    const WeaponsManager* weapons = WeaponsManager::Instance;
+    s["bullets"] = weapons ? weapons->getBullets() : 0;
+    s["weapon"] = WeaponsManager::KindName(weapons ? weapons->getWeapons() : 0);
     return s.dump();
 }
 

@@ -79,7 +79,7 @@ public:
     int width() const { return replay_.width; }
     int height() const { return replay_.height; }
 
-    // The summary line vorla-sim prints for a run.
+    // The summary line vorla-sim prints for a run, up to its pools.
     std::string Summary() const;
     // The exit status of vorla-sim --replay: 0 when the score is the one claimed, else 1 with one line.
     int Verdict(const std::string& path) const;
