@@ -138,7 +138,7 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
         return 1;
     }
     double firstFrameMs = 0;
-    PassResult game, floor;
+    PassResult game, unshadowed, floor;
     {
         BenchPass pass(*display, scene);
         pass.Step(true);
@@ -147,6 +147,15 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
         firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - launch).count();
         pass.WarmUp();
         game = pass.TimeGame();
+    }
+    {
+        // The same run without the shadow map: the difference is what the shadow pass costs a frame.
+        display->renderer->SetShadows(false);
+        BenchPass pass(*display, scene);
+        pass.Step(true);
+        pass.WarmUp();
+        unshadowed = pass.TimeGame();
+        display->renderer->SetShadows(true);
     }
     {
         BenchPass pass(*display, scene);
@@ -160,9 +169,9 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
                      fb.width, fb.height, kWidth, kHeight);
     std::printf(
         "{\"fps\": %.1f, \"floorFps\": %.1f, \"drawCalls\": %d, \"firstFrameMs\": %.1f, \"medianMs\": "
-        "%.2f}\n",
+        "%.2f, \"shadowPassMs\": %.3f}\n",
         kTimedFrames / game.seconds, kTimedFrames / floor.seconds, game.mostDrawCalls, firstFrameMs,
-        game.MedianMs());
+        game.MedianMs(), (game.seconds - unshadowed.seconds) * 1000.0 / kTimedFrames);
     return 0;
 }
 

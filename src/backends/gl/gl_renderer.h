@@ -53,10 +53,13 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // One frame into the framebuffer bound now (the window's): sky, world, shadows, particles, UI.
+    // One frame into the framebuffer bound now (the window's): the shadow map, sky, world, the runner's
+    // contact shadow, particles, UI.
     void Render(Engine& engine, int framebufferWidth, int framebufferHeight);
     // Of the last Render or RenderFloor.
     FrameStats stats() const;
+    // The first light's shadow map, on unless switched off (the benchmark times the frame without it).
+    void SetShadows(bool on);
 
     // The framebuffer's pixels as RGBA rows from the top; call before swapping buffers.
     bool ReadPixels(int width, int height, std::vector<std::uint8_t>& rgbaTopDown) const;
