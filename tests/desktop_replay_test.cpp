@@ -30,6 +30,7 @@
 #include "scenes/level_scenes.h"
 #include "scenes/scenes.h"
 #include "sim_process.h"
+#include "ui/pause_screen.h"
 
 namespace vorla {
 namespace {
@@ -256,11 +257,12 @@ TEST_F(DesktopReplay, ABetterKeptRunStaysAndAnUnwritableDirectoryWarnsOnce) {
     EXPECT_EQ(warnings, 1);
 }
 
-// A window that loses focus stops game time while steps go on; those steps are not the run's, and the
-// run still plays back as it went.
+// A window that loses focus holds the game under the pause screen while steps go on, until a press
+// and the count-in; those steps are not the run's, and the run still plays back as it went.
 TEST_F(DesktopReplay, APauseMidRunLeavesTheRunReplayable) {
-    constexpr int kMinute = 60 * 60, kPause = 2 * 60;
+    constexpr int kMinute = 60 * 60, kResumeAt = kMinute + 2 * 60;
     Replay run;
+    int held = 0;
     {
         RegisterScenes();
         EngineServices services;
@@ -270,20 +272,26 @@ TEST_F(DesktopReplay, APauseMidRunLeavesTheRunReplayable) {
         recorder.Attach(engine);
         Input::SetScreen(540, 960, 160);
         engine.LoadSceneNow(kCanyonScene);
+        PauseScreen pause(engine);
         Autopilot bot;
-        for (int step = 0; step < 2 * kMinute + kPause; ++step) {
-            Time::SetTimeScale(step >= kMinute && step < kMinute + kPause ? 0.0f : 1.0f);
-            const InputFrame input = Time::timeScale() == 0 ? InputFrame{} : bot.Next(engine);
+        for (int step = 0; step < 2 * kMinute + 10 * 60; ++step) {
+            if (step == kMinute) pause.Pause();
+            InputFrame polled;
+            polled.pointerDown = polled.pointerHeld = step == kResumeAt;
+            polled = pause.Filter(polled, StepSeconds(60));
+            // As the desktop does it: the autopilot drives only a game that is not held.
+            const InputFrame input = pause.held() ? polled : bot.Next(engine);
+            held += pause.held();
             recorder.BeforeStep();
             Input::Feed(input);
             engine.Frame(StepSeconds(60));
             recorder.AfterStep();
         }
-        Time::SetTimeScale(1);
         recorder.Finish();
         run = *recorder.lastRun();
     }
-    EXPECT_EQ(run.steps, 2 * kMinute);
+    EXPECT_GT(held, 2 * 60 + 3 * 60) << "held until the press, then counted in";
+    EXPECT_EQ(run.steps, 2 * kMinute + 10 * 60 - held);
     EXPECT_GT(run.score, 5) << "turns on both sides of the pause";
     const test::Result sim = test::Sim("--replay " + Keep(run, Path("paused.replay")), true);
     EXPECT_EQ(sim.status, 0) << sim.out;
