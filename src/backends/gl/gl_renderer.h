@@ -37,6 +37,9 @@ struct GlConfig {
     // UTF-8 characters whose glyphs are baked in both faces while the renderer is made; any other
     // is baked by the first frame that shows it.
     std::string bakeAtLoad = {};
+    // Characters baked in both faces a slice at a time at the start of each frame after that, in
+    // order, so the texts that open later find their glyphs ready.
+    std::string bakeLater = {};
 };
 
 struct FrameStats {
