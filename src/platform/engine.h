@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -93,6 +95,10 @@ public:
     bool LoadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // Picks the random seed of each scene as it is built (after the old one is gone), so a run can be
+    // played again from its own seed; no seed keeps the random stream going.
+    using SceneSeeds = std::function<std::optional<std::uint64_t>(const std::string& scene)>;
+    void SetSceneSeeds(SceneSeeds seeds) { sceneSeeds_ = std::move(seeds); }
 
     PhysicsWorld& physics() { return *physics_; }
     RenderWorld& render() { return *render_; }
@@ -152,6 +158,7 @@ private:
     std::vector<SceneObject*> keptAlive_;
 
     EngineObserver* observer_ = nullptr;
+    SceneSeeds sceneSeeds_;
     Scheduler scheduler_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<RenderWorld> render_;
