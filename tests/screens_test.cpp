@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -30,7 +31,9 @@
 #include "platform/ui/ui_world.h"
 #include "player/player_controller.h"
 #include "progress/coin_manager.h"
+#include "progress/daily_path.h"
 #include "progress/daily_reward_controller.h"
+#include "progress/daily_run.h"
 #include "progress/score_manager.h"
 #include "scenes/level_scenes.h"
 #include "scenes/scenes.h"
@@ -89,13 +92,22 @@ protected:
         SystemLanguage::SetCurrent({});
         DictionaryController::Reset();
         GameManager::GameCount = 0;
+        DailyRun::Stop();
+        LocalClock::SetCurrent(nullptr);
     }
 
     void Load(const char* scene, PrefValues stored = {}) {
         engine_.reset();
+        DailyRun::Stop();  // a new start of the program
         EngineServices services;
         services.prefs = std::make_unique<MemoryPreferences>(std::move(stored));
         engine_ = std::make_unique<Engine>(std::move(services));
+        // Seeded as the game's frontends seed each load, and each load's seed noted.
+        engine_->SetSceneSeeds([this](const std::string& name) {
+            const std::optional<std::uint64_t> seed = DailyRun::SeedFor(name);
+            seeds_.push_back({name, seed});
+            return seed;
+        });
         ASSERT_TRUE(engine_->LoadSceneNow(scene));
     }
     void Start(const char* scene, PrefValues stored = {}) {
@@ -161,6 +173,12 @@ protected:
         GameManager::Instance->playerController->movingSpeed = 0;
     }
     ScoreManager& score() { return *ScoreManager::Instance; }
+
+    struct SeededLoad {
+        std::string scene;
+        std::optional<std::uint64_t> seed;
+    };
+    std::vector<SeededLoad> seeds_;
 
 private:
     std::unique_ptr<Engine> engine_;
@@ -274,6 +292,52 @@ TEST_F(Screens, LevelFramesWithTheirScreensAllocateNothing) {
     before = allocations;
     Run(4.0f);
     EXPECT_EQ(allocations - before, 0u) << "on the game-over screen";
+}
+
+// ---- The daily path ---------------------------------------------------------------------------------
+
+// The entry plays the path of the clock's local date, seeded with its seed, in normal mode whatever
+// mode the player chose; the level's own restart plays it again, and home ends it.
+TEST_F(Screens, TodaysPathLoadsTheDaysLevelWithItsSeedInNormalMode) {
+    struct Case {
+        DateTime wall;
+        int offsetSeconds;
+        CivilDate local;
+    };
+    const Case cases[] = {
+        {{2026, 12, 24, 23, 59, 0, 0}, -5 * 3600, {2026, 12, 24}},
+        {{2026, 12, 25, 0, 1, 0, 0}, 9 * 3600, {2026, 12, 25}},
+        {{2027, 3, 1, 12, 0, 0, 0}, 0, {2027, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.local.day);
+        SimulatedClock clock(c.wall, c.offsetSeconds);
+        LocalClock::SetCurrent(&clock);
+        const DailyPath path = DailyPathOn(c.local, DailyLevels());
+        StartMenu({{kModeKey, std::string(GameManager::EASY)}});
+        seeds_.clear();
+        Click("dailyPathBtn");
+        ASSERT_EQ(engine().activeSceneName(), path.level);
+        ASSERT_EQ(seeds_.size(), 1u);
+        EXPECT_EQ(seeds_[0].seed, std::optional<std::uint64_t>(path.seed));
+        EXPECT_EQ(GameManager::Instance->getStateLevel(), GameManager::NORMAL);
+        EXPECT_EQ(StoredString(kModeKey), GameManager::EASY) << "the player's own choice is kept";
+
+        GameManager::Instance->GameOver();
+        UIManager::Instance->RestartGame();
+        Run(0.2f);
+        ASSERT_EQ(seeds_.size(), 2u);
+        EXPECT_EQ(seeds_[1].seed, std::optional<std::uint64_t>(path.seed)) << "a restart replays the path";
+
+        UIManager::Instance->ShowMain();
+        Run(1.0f);
+        ASSERT_EQ(engine().activeSceneName(), "Main");
+        Click("tapToStart");
+        Run(SlidingManager::kSlideSeconds);
+        Click("playMeadowBtn");
+        EXPECT_EQ(seeds_.back().seed, std::nullopt) << "a level played from its page is no daily run";
+        EXPECT_EQ(GameManager::Instance->getStateLevel(), GameManager::EASY);
+    }
 }
 
 // ---- The main menu ----------------------------------------------------------------------------------

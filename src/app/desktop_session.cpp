@@ -31,6 +31,7 @@
 #include "platform/scene_registry.h"
 #include "platform/system_language.h"
 #include "platform/time.h"
+#include "progress/daily_run.h"
 #include "ui/pause_screen.h"
 
 namespace vorla {
@@ -281,6 +282,7 @@ int RunDesktop(const VorlaOptions& o) {
         Engine engine(std::move(services));
         if (o.mute) engine.audio().SetMasterMute(true);
         display->window->PublishScreen();
+        engine.SetSceneSeeds(&DailyRun::SeedFor);
         engine.LoadSceneNow(scene);
         DesktopSession session(o, *display, engine, openal);
         status = o.frames ? session.RenderFrames() : session.Play();

@@ -20,6 +20,7 @@
 #include "platform/time.h"
 #include "platform/ui/image.h"
 #include "player/player_controller.h"
+#include "progress/daily_run.h"
 #include "progress/score_manager.h"
 #include "ui/character_manager.h"
 
@@ -51,7 +52,11 @@ void Cue(SoundManager::Sound SoundManager::*sound) {
 
 // ---- Lifecycle ------------------------------------------------------------------------------------
 
-void GameManager::OnCreate() { ReplaceInstance(Instance, *this); }
+void GameManager::OnCreate() {
+    ReplaceInstance(Instance, *this);
+    // The daily path lasts through its level's own restarts; any other scene ends it.
+    if (!DailyRun::On(SceneManager::ActiveSceneName())) DailyRun::Stop();
+}
 
 void GameManager::OnEnable() {
     PlayerController::PlayerDied.Subscribe<&GameManager::PlayerController_PlayerDied>(this);
@@ -189,6 +194,8 @@ Routine GameManager::CRRestartGame(float delay) {
 }
 
 std::string GameManager::getStateLevel() const {
+    // Everyone plays the daily path alike, so the player's own choice of mode stays out of it.
+    if (!isMain && DailyRun::On(SceneManager::ActiveSceneName())) return NORMAL;
     std::string mode = Prefs::GetString(Level, "");
     return mode.empty() ? NORMAL : mode;
 }

@@ -1,0 +1,36 @@
+// The daily path in play. The menu's entry starts it with today's path; the level's own restarts play
+// the same path again; any other scene ends it. While it is on, its level is seeded with the day's
+// seed as it loads and runs in normal mode whatever mode the player chose.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/local_clock.h"
+#include "progress/daily_path.h"
+
+namespace vorla {
+
+class DailyRun {
+public:
+    // Today's path by the clock; the caller loads its level.
+    static const DailyPath& Start(const LocalClock& clock);
+    static void Start(const DailyPath& path, CivilDate date);
+    static void Stop();
+
+    // True while `scene` is the level of the daily run in play.
+    static bool On(std::string_view scene);
+    // The seed of `scene`'s load: the day's while it is the daily run's level, else none.
+    static std::optional<std::uint64_t> SeedFor(const std::string& scene);
+
+private:
+    struct Day {
+        DailyPath path;
+        CivilDate date;
+    };
+    static inline std::optional<Day> current_;
+};
+
+}  // namespace vorla
