@@ -31,6 +31,7 @@
 #include "platform/ui/ui_world.h"
 #include "player/player_controller.h"
 #include "progress/coin_manager.h"
+#include "progress/daily_bests.h"
 #include "progress/daily_path.h"
 #include "progress/daily_reward_controller.h"
 #include "progress/daily_run.h"
@@ -173,6 +174,16 @@ protected:
         GameManager::Instance->playerController->movingSpeed = 0;
     }
     ScoreManager& score() { return *ScoreManager::Instance; }
+
+    // A run of today's path from the menu, ended with `points`; leaves its game-over screen shown.
+    void PlayTodaysPathTo(int points) {
+        Click("dailyPathBtn");
+        while (GameManager::Instance->gameState() != GameState::Playing) Frame();
+        GameManager::Instance->playerController->movingSpeed = 0;
+        score().AddScore(points);
+        GameManager::Instance->GameOver();
+        Run(1.5f);
+    }
 
     struct SeededLoad {
         std::string scene;
@@ -338,6 +349,46 @@ TEST_F(Screens, TodaysPathLoadsTheDaysLevelWithItsSeedInNormalMode) {
         EXPECT_EQ(seeds_.back().seed, std::nullopt) << "a level played from its page is no daily run";
         EXPECT_EQ(GameManager::Instance->getStateLevel(), GameManager::EASY);
     }
+}
+
+// The day's best is kept in the save and shown after a daily run only; a level played from its page
+// neither shows it nor changes it.
+TEST_F(Screens, TodaysBestFollowsADailyRunOnlyAndOutlivesARestart) {
+    SimulatedClock clock({2026, 12, 24, 18, 0, 0, 0});
+    LocalClock::SetCurrent(&clock);
+    const std::string level = DailyPathOn({2026, 12, 24}, DailyLevels()).level;
+    struct Case {
+        const char* locale;
+        int points;
+        const char* line;
+    };
+    const Case cases[] = {{"en_GB", 12, "Today's best: 12"},
+                          {"es_ES", 7, "Mejor de hoy: 12"},
+                          {"en_US", 20, "Today's best: 20"}};
+    PrefValues stored = {{kShown, 999}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        SystemLanguage::SetCurrent(SystemLanguage::FromLocale(c.locale));
+        DictionaryController::Reset();
+        Start("Main", stored);  // a new start of the game with what the last one stored
+        PlayTodaysPathTo(c.points);
+        ASSERT_TRUE(Shown("modalGameOver"));
+        EXPECT_TRUE(Shown("todaysBest"));
+        EXPECT_EQ(Text("todaysBest"), c.line);
+        stored = Stored();
+    }
+    EXPECT_EQ(StoredString(kDailyBestsKey), "2026-12-24=20");
+
+    Start(level.c_str(), stored);
+    while (GameManager::Instance->gameState() != GameState::Playing) Frame();
+    GameManager::Instance->playerController->movingSpeed = 0;
+    score().AddScore(30);
+    GameManager::Instance->GameOver();
+    Run(1.5f);
+    ASSERT_TRUE(Shown("modalGameOver"));
+    const SceneObject* line = engine().FindObject("todaysBest");
+    EXPECT_TRUE(!line || !line->activeInHierarchy());
+    EXPECT_EQ(StoredString(kDailyBestsKey), "2026-12-24=20");
 }
 
 // ---- The main menu ----------------------------------------------------------------------------------

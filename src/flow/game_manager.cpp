@@ -181,6 +181,8 @@ void GameManager::GameOver() {
     }
     SetGameState(GameState::GameOver);
     ++GameCount;
+    if (ScoreManager::Instance && DailyRun::On(SceneManager::ActiveSceneName()))
+        DailyRun::Record(sceneObject().engine().prefs(), ScoreManager::Instance->Score());
 }
 
 void GameManager::PlayerController_PlayerDied() { GameOver(); }

@@ -1,5 +1,7 @@
 #include "progress/daily_run.h"
 
+#include "platform/prefs.h"
+#include "progress/daily_bests.h"
 
 namespace vorla {
 
@@ -21,6 +23,17 @@ bool DailyRun::On(std::string_view scene) {
 std::optional<std::uint64_t> DailyRun::SeedFor(const std::string& scene) {
     if (!On(scene)) return std::nullopt;
     return current_->path.seed;
+}
+
+int DailyRun::Record(PreferencesStore& prefs, int score) {
+    if (!current_) return 0;
+    DailyBests bests = LoadDailyBests(prefs);
+    if (bests.Record(current_->date, score)) SaveDailyBests(prefs, bests);
+    return bests.BestOn(current_->date);
+}
+
+int DailyRun::Best(const PreferencesStore& prefs) {
+    return current_ ? LoadDailyBests(prefs).BestOn(current_->date) : 0;
 }
 
 }  // namespace vorla

@@ -1,6 +1,7 @@
 // The daily path in play. The menu's entry starts it with today's path; the level's own restarts play
 // the same path again; any other scene ends it. While it is on, its level is seeded with the day's
-// seed as it loads and runs in normal mode whatever mode the player chose.
+// seed as it loads and runs in normal mode whatever mode the player chose, and its game overs count
+// towards the day's best.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 
 namespace vorla {
 
+class PreferencesStore;
+
 class DailyRun {
 public:
     // Today's path by the clock; the caller loads its level.
@@ -24,6 +27,11 @@ public:
     static bool On(std::string_view scene);
     // The seed of `scene`'s load: the day's while it is the daily run's level, else none.
     static std::optional<std::uint64_t> SeedFor(const std::string& scene);
+
+    // Keeps the run's score when it beats the day's best; returns the day's best.
+    static int Record(PreferencesStore& prefs, int score);
+    // The best of the daily run's day; 0 without a daily run.
+    static int Best(const PreferencesStore& prefs);
 
 private:
     struct Day {

@@ -51,6 +51,7 @@ public:
     bool isMain = false;
     SceneObject* modalGameOver = nullptr;
     Label* points = nullptr;
+    Label* todaysBest = nullptr;  // the day's best, on the game-over screen of a daily run
     SceneObject* shareUI = nullptr;
     SceneObject* shareUIController = nullptr;
 
@@ -100,6 +101,7 @@ private:
     void ShowGameOverUI();
     void GameManager_GameStateChanged(GameState newState, GameState oldState);
     void OnScoreUpdated(int newScore);
+    void ShowTodaysBest();
 
     void RefreshDailyRewardBtn();
     bool CloseTopPanelOnBack();
