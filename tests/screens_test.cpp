@@ -29,6 +29,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/ui_world.h"
+#include "player/ghost_runner.h"
 #include "player/player_controller.h"
 #include "progress/coin_manager.h"
 #include "progress/daily_bests.h"
@@ -389,6 +390,52 @@ TEST_F(Screens, TodaysBestFollowsADailyRunOnlyAndOutlivesARestart) {
     const SceneObject* line = engine().FindObject("todaysBest");
     EXPECT_TRUE(!line || !line->activeInHierarchy());
     EXPECT_EQ(StoredString(kDailyBestsKey), "2026-12-24=20");
+}
+
+// The best daily run's poses come back as its ghost on the next run of the day: it walks them step by
+// step while the live runner stands still, and neither scores, takes a coin nor ends the run.
+TEST_F(Screens, GhostWalksTheDaysBestRunWithoutTouchingTheGame) {
+    SimulatedClock clock({2026, 12, 24, 18, 0, 0, 0});
+    LocalClock::SetCurrent(&clock);
+    StartMenu();
+    Click("dailyPathBtn");
+    EXPECT_EQ(engine().FindObject("Ghost"), nullptr) << "no best run yet today";
+    std::vector<Vec3> lived;  // the live runner's place after each step
+    for (int i = 0; i < 60 * 30 && GameManager::Instance->gameState() != GameState::GameOver; ++i) {
+        if (GameManager::Instance->gameState() == GameState::Playing && score().Score() == 0)
+            score().AddScore(3);
+        Frame();
+        lived.push_back(GameManager::Instance->playerObject->transform().position());
+    }
+    ASSERT_EQ(GameManager::Instance->gameState(), GameState::GameOver)
+        << "the runner never turns, so it falls";
+    const GhostTrack* kept = DailyRun::Ghost();
+    ASSERT_NE(kept, nullptr);
+    const GhostTrack track = *kept;
+    ASSERT_GE(track.size() + 2, lived.size());
+    ASSERT_GT(track.size(), 300u) << "the countdown and the run";
+    for (std::size_t k = 1; k < track.size(); ++k) ASSERT_EQ(track[k].position, lived[k - 1]) << "step " << k;
+
+    const int coins = CoinManager::Instance->Coins();
+    UIManager::Instance->RestartGame();
+    Run(0.2f);
+    SceneObject& ghost = Find("Ghost");
+    const GhostRunner& walker = *ghost.GetComponent<GhostRunner>();
+    bool held = false;
+    while (walker.step() < track.size()) {
+        if (!held && GameManager::Instance->gameState() == GameState::Playing) {
+            GameManager::Instance->playerController->movingSpeed = 0;
+            held = true;
+        }
+        Frame();
+        ASSERT_EQ(ghost.transform().position(), track[walker.step() - 1].position) << walker.step();
+    }
+    EXPECT_TRUE(held);
+    EXPECT_EQ(GameManager::Instance->gameState(), GameState::Playing);
+    EXPECT_EQ(score().Score(), 0);
+    EXPECT_EQ(CoinManager::Instance->Coins(), coins);
+    Frame();
+    EXPECT_FALSE(ghost.activeSelf()) << "gone at the end of its run";
 }
 
 // ---- The main menu ----------------------------------------------------------------------------------

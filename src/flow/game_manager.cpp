@@ -19,6 +19,7 @@
 #include "platform/scene_registry.h"
 #include "platform/time.h"
 #include "platform/ui/image.h"
+#include "player/ghost_runner.h"
 #include "player/player_controller.h"
 #include "progress/daily_run.h"
 #include "progress/score_manager.h"
@@ -181,8 +182,10 @@ void GameManager::GameOver() {
     }
     SetGameState(GameState::GameOver);
     ++GameCount;
-    if (ScoreManager::Instance && DailyRun::On(SceneManager::ActiveSceneName()))
-        DailyRun::Record(sceneObject().engine().prefs(), ScoreManager::Instance->Score());
+    if (ScoreManager::Instance && DailyRun::On(SceneManager::ActiveSceneName()) &&
+        DailyRun::Record(sceneObject().engine().prefs(), ScoreManager::Instance->Score()))
+        if (GhostRecorder* poses = sceneObject().GetComponent<GhostRecorder>())
+            DailyRun::KeepGhost(poses->TakeTrack());
 }
 
 void GameManager::PlayerController_PlayerDied() { GameOver(); }

@@ -1,5 +1,7 @@
 #include "progress/daily_run.h"
 
+#include <utility>
+
 #include "platform/prefs.h"
 #include "progress/daily_bests.h"
 
@@ -25,11 +27,21 @@ std::optional<std::uint64_t> DailyRun::SeedFor(const std::string& scene) {
     return current_->path.seed;
 }
 
-int DailyRun::Record(PreferencesStore& prefs, int score) {
-    if (!current_) return 0;
+bool DailyRun::Record(PreferencesStore& prefs, int score) {
+    if (!current_) return false;
     DailyBests bests = LoadDailyBests(prefs);
-    if (bests.Record(current_->date, score)) SaveDailyBests(prefs, bests);
-    return bests.BestOn(current_->date);
+    if (!bests.Record(current_->date, score)) return false;
+    SaveDailyBests(prefs, bests);
+    return true;
+}
+
+void DailyRun::KeepGhost(GhostTrack track) {
+    if (current_) ghost_ = Ghostly{current_->date, std::move(track)};
+}
+
+const GhostTrack* DailyRun::Ghost() {
+    if (!current_ || !ghost_ || !(ghost_->date == current_->date) || ghost_->track.empty()) return nullptr;
+    return &ghost_->track;
 }
 
 int DailyRun::Best(const PreferencesStore& prefs) {

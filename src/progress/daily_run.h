@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/local_clock.h"
+#include "player/ghost_runner.h"
 #include "progress/daily_path.h"
 
 namespace vorla {
@@ -28,17 +29,27 @@ public:
     // The seed of `scene`'s load: the day's while it is the daily run's level, else none.
     static std::optional<std::uint64_t> SeedFor(const std::string& scene);
 
-    // Keeps the run's score when it beats the day's best; returns the day's best.
-    static int Record(PreferencesStore& prefs, int score);
+    // Keeps the run's score when it beats the day's best; true when it did.
+    static bool Record(PreferencesStore& prefs, int score);
     // The best of the daily run's day; 0 without a daily run.
     static int Best(const PreferencesStore& prefs);
+
+    // The pose track of the day's best run so far, walked by the ghost of the runs after it that day.
+    static void KeepGhost(GhostTrack track);
+    // Null without a daily run, or before its day has a best run with a track.
+    static const GhostTrack* Ghost();
 
 private:
     struct Day {
         DailyPath path;
         CivilDate date;
     };
+    struct Ghostly {
+        CivilDate date;
+        GhostTrack track;
+    };
     static inline std::optional<Day> current_;
+    static inline std::optional<Ghostly> ghost_;
 };
 
 }  // namespace vorla
