@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's sound, on OpenAL Soft. By default a thread of its own renders the music and the effects
 // and feeds the device, so no frame pays for synthesis and a stream queues only 46 ms ahead: a fade
 // starts almost at the sample of its call. The game's calls only leave a note for that thread. Where

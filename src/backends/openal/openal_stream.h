@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One OpenAL source fed with a few queued buffers that are rendered from a clip as they drain, so a
 // long clip costs a chunk at a time: music starts after one small chunk and loops without a seam (the
 // chunk that crosses the end carries on from the clip's first frame). Pausing and stopping fade the
