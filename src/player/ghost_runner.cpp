@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "player/ghost_runner.h"
 
 #include "flow/game_manager.h"

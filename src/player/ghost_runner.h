@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ghost of the day's best daily run: a translucent runner that walks the pose track of that run,
 // one pose an engine step from the level's load, as the live runner did. It has no collider and is no
 // player, so it never touches anything and never scores; enemies chase the live runner alone.

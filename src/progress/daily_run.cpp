@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progress/daily_run.h"
 
 #include <utility>

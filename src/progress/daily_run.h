@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The daily path in play. The menu's entry starts it with today's path; the level's own restarts play
 // the same path again; any other scene ends it. While it is on, its level is seeded with the day's
 // seed as it loads and runs in normal mode whatever mode the player chose, and its game overs count
