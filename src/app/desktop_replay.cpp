@@ -18,6 +18,7 @@
 #include "platform/time.h"
 #include "player/player_controller.h"
 #include "progress/coin_manager.h"
+#include "progress/daily_run.h"
 #include "progress/score_manager.h"
 #include "ui/character_manager.h"
 #include "weapons/weapons_manager.h"
@@ -68,7 +69,9 @@ std::optional<std::uint64_t> RunRecorder::SeedFor(const std::string& scene) {
     r.level = scene;
     r.width = Input::screenWidth();
     r.height = Input::screenHeight();
-    r.seed = nextSeed_();
+    // The daily path's level plays the day's seed, the same for every player.
+    const std::optional<std::uint64_t> daily = DailyRun::SeedFor(scene);
+    r.seed = daily ? *daily : nextSeed_();
     r.store = RunStore(engine_->prefs());
     r.character = CharacterName(engine_->prefs().GetInt(CharacterManager::CURRENT_CHARACTER_KEY, 0));
     next_ = std::move(r);

@@ -10,6 +10,7 @@
 #include "app/sim_session.h"
 #include "platform/scene_registry.h"
 #include "progress/daily_path.h"
+#include "progress/daily_run.h"
 #include "scenes/scenes.h"
 
 namespace vorla {
@@ -30,6 +31,7 @@ void UseDailyPath(SimOptions& o) {
     o.scene = path.level;
     o.seed = path.seed;
     o.mode = "normal";
+    DailyRun::Start(path, {start.year, start.month, start.day});
 }
 
 }  // namespace

@@ -32,9 +32,10 @@ enum class ID_strings : std::int32_t {
     toggle_mode_tutorial_description = 20,
     normal_tutorial_title = 21,
     normal_tutorial_description = 22,
+    daily_path = 23,
 };
 
-inline constexpr int kIdStringsCount = 23;
+inline constexpr int kIdStringsCount = 24;
 
 // The identifier as written in code ("tap_to_start"); a value outside the enumeration prints as its
 // number ("99"), as a log line of it would show.

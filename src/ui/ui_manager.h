@@ -52,6 +52,7 @@ public:
     bool isMain = false;
     SceneObject* modalGameOver = nullptr;
     Label* points = nullptr;
+    Label* todaysBest = nullptr;  // the day's best, on the game-over screen of a daily run
     SceneObject* shareUI = nullptr;
     SceneObject* shareUIController = nullptr;
 
@@ -101,6 +102,7 @@ private:
     void ShowGameOverUI();
     void GameManager_GameStateChanged(GameState newState, GameState oldState);
     void OnScoreUpdated(int newScore);
+    void ShowTodaysBest();
 
     void RefreshDailyRewardBtn();
     bool CloseTopPanelOnBack();
