@@ -73,12 +73,13 @@ constexpr float kOnPlate = kPlateY + kPlateThickness / 2;
 
 }  // namespace
 
-// A bright chevron runs along the pad, one step every frame of its fast cycle: the cycle reads as
-// motion along the run, not as a flashing light.
+// A marker runs across the pad, one step every frame of its fast cycle: the cycle reads as motion,
+// not as a flashing light. Pads are never turned, and runs go along +x as well as +z, so it runs
+// along the diagonal between them: a bar stepping along z alone slides sideways on every run along x.
 SceneObject& MakeSpeedDownTrap(Engine& engine, const LevelPalette& palette) {
     std::vector<MeshDesc> frames;
-    for (const float z : {-0.9f, -0.3f, 0.3f, 0.9f})
-        frames.push_back(MeshDesc::Box({2.0f, 0.05f, 0.3f}).At({0, kOnPlate + 0.03f, z}));
+    for (const float t : {-0.7f, -0.25f, 0.25f, 0.7f})
+        frames.push_back(MeshDesc::Box({0.6f, 0.05f, 0.6f}).At({t, kOnPlate + 0.03f, t}));
     SceneObject& trap = PlateTrap(engine, palette, "SpeedDownTrap", "SpeedDownTrap", palette.speedDown,
                                   palette.speedDownStripe, frames);
     trap.AddComponent<SpeedDownTrapController>().listSPtrapMesh = frames;
