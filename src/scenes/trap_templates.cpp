@@ -53,7 +53,7 @@ SceneObject& PlateTrap(Engine& engine, const LevelPalette& palette, const char* 
 }
 
 // Sparks that stream from an object all the time, so it reads as alight from afar.
-void Glow(SceneObject& object, Color color, float size) {
+ParticleSystem& Glow(SceneObject& object, Color color, float size) {
     SceneObject& sparks = object.engine().CreateObject("Glow", &object);
     ParticleSystem& glow = sparks.AddComponent<ParticleSystem>();
     glow.duration = 1.0f;
@@ -67,6 +67,7 @@ void Glow(SceneObject& object, Color color, float size) {
     glow.maxParticles = 10;
     glow.shape = EmitShape::Sphere;
     glow.shapeRadius = 0.2f;
+    return glow;
 }
 
 constexpr float kOnPlate = kPlateY + kPlateThickness / 2;
@@ -149,8 +150,7 @@ SceneObject& MakeTorusTrap(Engine& engine, const LevelPalette& palette) {
     // Its eye glows in the ring while it watches the run.
     SceneObject& eye =
         Part(torus, "Eye", MeshDesc::Sphere(0.5f, 10, 6), palette.bullet, {0, diameter / 2, 0});
-    Glow(eye, palette.bullet->color(), 0.5f);
-    torus.AddComponent<TorusTrapController>();
+    torus.AddComponent<TorusTrapController>().glow = &Glow(eye, palette.bullet->color(), 0.5f);
     return torus;
 }
 
