@@ -187,10 +187,11 @@ private:
 };
 
 constexpr std::int64_t kSteps = 60 * 14;  // the countdown and nine seconds of play
+constexpr std::uint64_t kSeed = 11;       // a Canyon path on which the presses below take a turn
 
 // The player's side: frames of uneven length at a display rate, a press now and then in real time.
 SteppedRun PlayAtDisplayRate(double hz, const std::string& path) {
-    TracedLevel level(path, 10);
+    TracedLevel level(path, kSeed);
     FixedStepLoop loop;
     UnevenFrames frames(hz, 0.5, 3);
     std::mt19937 presses(11);
@@ -217,7 +218,7 @@ SteppedRun PlayAtDisplayRate(double hz, const std::string& path) {
 
 // The simulator's side: one step a frame, a press at each recorded step.
 SteppedRun PlayAsTheSimulator(const std::vector<std::int64_t>& presses, const std::string& path) {
-    TracedLevel level(path, 10);
+    TracedLevel level(path, kSeed);
     std::size_t next = 0;
     while (level.steps() < kSteps) {
         InputFrame in;
@@ -235,8 +236,9 @@ SteppedRun PlayAsTheSimulator(const std::vector<std::int64_t>& presses, const st
 void ExpectTheSimulatorAgrees(const SteppedRun& played, const std::string& tracePath) {
     std::string taps;
     for (const std::int64_t p : played.presses) taps += (taps.empty() ? "" : ",") + std::to_string(p);
-    const test::Result sim = test::Sim("--memory-prefs --scene Canyon --mode normal --seed 10 --frames " +
-                                       std::to_string(kSteps) + " --taps " + taps + " --trace " + tracePath);
+    const test::Result sim =
+        test::Sim("--memory-prefs --scene Canyon --mode normal --seed " + std::to_string(kSeed) +
+                  " --frames " + std::to_string(kSteps) + " --taps " + taps + " --trace " + tracePath);
     ASSERT_EQ(sim.status, 0) << sim.out;
     EXPECT_GT(played.score, 0) << "the presses took the runner round a turn";
     EXPECT_EQ(nlohmann::json::parse(sim.out)["score"].get<int>(), played.score);

@@ -2,7 +2,10 @@
 // both the desktop GL 3.3 core and the ES 3.0 shaders, the draw calls it costs, and its text layout.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +24,13 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_world.h"
 
 // Mesa loads its drivers with dlopen, and the LeakSanitizer of this toolchain misreads the
 // thread-local blocks that leaves and stops the program at exit; without reading thread-local memory,
@@ -176,12 +182,14 @@ TEST_P(GlRendererTest, DrawsEachShapeOnceWhateverItsSizeAndMaterial) {
     AddShape(boxes[0], {0, 0, -40}, materials[0]);  // behind the camera: not drawn
     Draw();
     const FrameStats stats = renderer->stats();
-    EXPECT_EQ(stats.drawCalls - empty.drawCalls, 2) << "one for the boxes, one for the balls";
+    EXPECT_EQ(stats.drawCalls - empty.drawCalls, 4)
+        << "one for the boxes, one for the balls, in the shadow map and on the screen";
     EXPECT_EQ(stats.triangles - empty.triangles,
-              48 * 12 + 12 * static_cast<std::int64_t>(BuildMesh(balls[0]).triangleCount()));
+              2 * (48 * 12 + 12 * static_cast<std::int64_t>(BuildMesh(balls[0]).triangleCount())));
 }
 
 TEST_P(GlRendererTest, FadesByHeightShadowsThePlayerAndShowsParticles) {
+    renderer->SetShadows(false);  // the runner's contact shadow on its own
     AddCamera({0, 4, -12}, {15, 0, 0});
     // A pillar in front of the ground whose white top fades to blue below y = 1.
     auto rock = std::make_shared<Material>("Rock", Color::White(), "Rock");
@@ -220,6 +228,46 @@ TEST_P(GlRendererTest, FadesByHeightShadowsThePlayerAndShowsParticles) {
     EXPECT_NEAR(pastEdge.r, sky.r, 6) << "past the edge the sky shows as it is";
     const Rgb puffCentre = AtWorld({2.5f, 3, 2});
     EXPECT_GT(puffCentre.r + puffCentre.g + puffCentre.b, 3 * 235) << "the particles show white";
+}
+
+// A block over the ground casts its shadow along the sun onto it, and onto nothing off the sun's path;
+// with the shadow map off the same ground is lit.
+TEST_P(GlRendererTest, BlocksCastShadowsAlongTheSun) {
+    AddCamera({0, 6, -12}, {25, 0, 0});
+    engine.FindObject("Sun")->transform().SetEulerAngles({60, 0, 0});  // down and away, along +z
+    AddShape(MeshDesc::Box({16, 1, 14}), {0, -0.5f, 2}, Paint({0.8f, 0.8f, 0.8f, 1}));
+    AddShape(MeshDesc::Box({1.5f, 1.5f, 1.5f}), {0, 3, 0}, Paint({0.9f, 0.2f, 0.2f, 1}));
+    const float along = 3 / std::tan(60 * kDegToRad);  // from under the block to its shadow
+    const Vec3 inShadow{0, 0, along}, beside{3, 0, along};
+    Draw();
+    const Rgb shaded = AtWorld(inShadow), lit = AtWorld(beside);
+    EXPECT_LT(shaded.r + 60, lit.r) << "the shadow falls on the ground";
+    renderer->SetShadows(false);
+    Draw();
+    EXPECT_GT(AtWorld(inShadow).r, shaded.r + 60) << "and the shadow map is what draws it";
+    EXPECT_NEAR(AtWorld(beside).r, lit.r, 3);
+}
+
+// The keyboard's control wears a ring just outside its rect; the others do not.
+TEST_P(GlRendererTest, TheFocusedControlWearsARing) {
+    AddCamera({0, 0, -10});
+    SceneObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneObject& left = AddCanvasChild(canvas, {-250, 0}, {300, 200});
+    left.AddComponent<Image>("", Color{0.1f, 0.2f, 0.6f, 1});
+    Button& focused = left.AddComponent<Button>();
+    SceneObject& right = AddCanvasChild(canvas, {250, 0}, {300, 200});
+    right.AddComponent<Image>("", Color{0.1f, 0.2f, 0.6f, 1});
+    right.AddComponent<Button>();
+    engine.ui().SetFocus(&focused);
+    Draw();
+    // 1080 canvas units across kWidth pixels: a few pixels left of each button, where a ring would be.
+    const float unit = static_cast<float>(kWidth) / 1080;
+    const int y = kHeight / 2;
+    const Rgb ringed = At(static_cast<int>((540 - 400) * unit) - 5, y);
+    const Rgb plain = At(static_cast<int>((540 + 100) * unit) - 5, y);
+    EXPECT_GT(ringed.r + ringed.g + ringed.b, 3 * 200) << "a light ring";
+    EXPECT_LT(plain.r + plain.g + plain.b, ringed.r + ringed.g + ringed.b - 150);
 }
 
 TEST_P(GlRendererTest, TheFloorDrawsTheSameWorldInOneCall) {
@@ -317,6 +365,30 @@ TEST_F(TextLayoutTest, TextBakedAtLoadNeedsNoBakingLater) {
     EXPECT_FALSE(atlas->TakeDirtyRows(first, end));
     Lay("Q", TextAlign::Center);
     EXPECT_TRUE(atlas->TakeDirtyRows(first, end));
+}
+
+// Queued text bakes a glyph or more per call, skipping what is already there, and then lays out without
+// touching the atlas; a glyph asked for before its turn bakes at once and is not baked twice.
+TEST_F(TextLayoutTest, QueuedTextBakesInSlicesAndThenNeedsNoBaking) {
+    atlas->BakeText("a");
+    atlas->QueueText("a¿b\u21C8b");
+    int first = 0, end = 0;
+    atlas->TakeDirtyRows(first, end);
+    Lay("\u21C8", TextAlign::Center);
+    EXPECT_TRUE(atlas->TakeDirtyRows(first, end));
+    int slices = 0;
+    for (bool more = true; more;) {
+        more = atlas->BakeQueued(std::chrono::microseconds(0));
+        slices += atlas->TakeDirtyRows(first, end) ? 1 : 0;
+    }
+    EXPECT_EQ(slices, 5)
+        << "a glyph a call, for each not yet baked: ¿ and b in both faces, the arrow in bold";
+    std::vector<GlyphQuad> quads;
+    for (const FontFace face : {FontFace::Regular, FontFace::Bold})
+        layout.Layout(*atlas, "¿ab\u21C8", {{0, 0, 400, 100}, 20, TextAlign::Center, face}, quads);
+    EXPECT_FALSE(atlas->TakeDirtyRows(first, end));
+    EXPECT_FALSE(atlas->BakeQueued(std::chrono::microseconds(0))) << "an empty queue bakes nothing";
+    EXPECT_FALSE(atlas->TakeDirtyRows(first, end));
 }
 
 TEST(Utf8, DecodesAccentsAndReplacesWhatIsMalformed) {

@@ -172,8 +172,9 @@ TEST(SystemLocalClock, NowIsTheSystemTime) {
     const SystemLocalClock clock;
     const std::int64_t before = std::time(nullptr);
     const std::int64_t now = UnixSecondsFromTicks(clock.Now());
+    // time() reads the kernel's coarse clock, which may lag the precise one by a tick across a second.
     EXPECT_GE(now, before);
-    EXPECT_LE(now, std::time(nullptr));
+    EXPECT_LE(now, std::time(nullptr) + 1);
 }
 
 TEST(SimulatedClock, StartsAtItsWallTimeAndFollowsGameTime) {

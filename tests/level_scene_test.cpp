@@ -28,7 +28,10 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
 #include "platform/render/mesh_holder.h"
+#include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 #include "platform/scene_registry.h"
 #include "platform/time.h"
@@ -72,10 +75,10 @@ private:
 // One level scene in a fresh engine, with the helpers the runs need.
 class Level {
 public:
-    explicit Level(const char* scene, std::uint64_t seed = 1) {
+    explicit Level(const char* scene, std::uint64_t seed = 1, int width = 540, int height = 960) {
         RegisterScenes();
         Random::Seed(seed);
-        Input::SetScreen(540, 960, 160);
+        Input::SetScreen(width, height, 160);
         engine_.LoadSceneNow(scene);
     }
     ~Level() { Input::Feed({}); }
@@ -428,24 +431,30 @@ SceneObject* FirstTurnBlock(const GameManager& m) {
     return nullptr;
 }
 
-TEST(LevelScenes, RunnerEntersTheFollowAreaSoonAfterTheStart) {
-    Level level(kCanyonScene, SeedWithClearRuns(kCanyonScene, 1));
-    level.Frame();
-    level.RunUntilPlaying();
-    const Vec3 start = level.RunnerOnScreen();
-    EXPECT_TRUE(start.x < 0.5f || start.y > 0.6f) << start.x << ", " << start.y;
-    EXPECT_TRUE(level.camera().stop);
+// The first taps of a run are jumps at any window shape: the runner already stands in the camera's
+// follow area when the countdown ends.
+TEST(LevelScenes, RunnerStandsInTheFollowAreaWhenTheCountdownEnds) {
+    const int seed = SeedWithClearRuns(kCanyonScene, 1);
+    const int sizes[][2] = {{360, 640}, {540, 1200}, {720, 1280}, {1280, 720}, {2560, 1440}, {300, 900}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        Level level(kCanyonScene, seed, size[0], size[1]);
+        level.Frame();
+        level.RunUntilPlaying();
+        const Vec3 start = level.RunnerOnScreen();
+        EXPECT_TRUE(start.x >= 0.5f && start.y <= 0.6f) << start.x << ", " << start.y;
+        EXPECT_FALSE(level.camera().stop);
+        level.Frame(/*tap=*/true);
+        EXPECT_EQ(level.runner().jumpsTaken, 1) << "the first tap jumps";
+        level.RunUntil([] { return false; }, 1.0f);
 
-    const float playing = Time::time();
-    ASSERT_TRUE(level.RunUntil([&] { return !level.camera().stop; }, 3.0f));
-    EXPECT_GT(Time::time() - playing, 0.5f) << "the runner should be seen running into the view";
-
-    // The camera then keeps its distance along the run.
-    const Vec3 distance = level.camera().originalDistance;
-    level.RunUntil([] { return false; }, 1.5f);
-    const Vec3 now = level.camera().transform().position() - level.runner().transform().position();
-    EXPECT_TRUE(Near(now, distance, 0.1f)) << now.x << " " << now.y << " " << now.z;
-    EXPECT_FALSE(level.runner().isDead);
+        // The camera then keeps its distance along the run.
+        const Vec3 distance = level.camera().originalDistance;
+        level.RunUntil([] { return false; }, 1.5f);
+        const Vec3 now = level.camera().transform().position() - level.runner().transform().position();
+        EXPECT_TRUE(Near(now, distance, 0.1f)) << now.x << " " << now.y << " " << now.z;
+        EXPECT_FALSE(level.runner().isDead);
+    }
 }
 
 TEST(LevelScenes, NormalRunWithoutTapsFallsAtTheFirstTurn) {
@@ -576,5 +585,80 @@ TEST(LevelScenes, LongEasyRunKeepsThePathRecycled) {
     EXPECT_LT(highestOnScreen, 0.9f);
     EXPECT_TRUE(level.warnings().empty()) << level.warnings().front();
 }
+
+// ---- Each level's look and play ---------------------------------------------------------------------
+
+// The lit shader's colour of a surface in the sun, without fog: the sky's and the ground's ambient by
+// how far the face turns up, plus the first light, then scaled down whole past full brightness.
+Color LitSurface(Color base, Vec3 normal, Engine& engine) {
+    const RenderSettings& settings = engine.render().settings();
+    const Color ambient = settings.ambientColor, sky = settings.skyTopColor;
+    const Light& sun = *engine.render().lights().front();
+    const float direct = std::max(Dot(normal, -Normalize(sun.direction())), 0.0f) * sun.intensity;
+    const float up = normal.y * 0.5f + 0.5f;
+    const auto channel = [&](float b, float a, float s, float light) {
+        return b * (a * (0.7f + (0.8f + 0.25f * s - 0.7f) * up) + light * direct);
+    };
+    const Color lit{channel(base.r, ambient.r, sky.r, sun.color.r),
+                    channel(base.g, ambient.g, sky.g, sun.color.g),
+                    channel(base.b, ambient.b, sky.b, sun.color.b), 1};
+    const float most = std::max({lit.r, lit.g, lit.b, 1.0f});
+    return {lit.r / most, lit.g / most, lit.b / most, 1};
+}
+
+// WCAG 2's relative luminance and contrast ratio.
+float Luminance(Color c) {
+    const auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+float Contrast(Color a, Color b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+const Material* LiveMaterial(Engine& engine, const std::string& name) {
+    for (const Renderer* r : engine.render().renderers())
+        if (r->sharedMaterial() && r->sharedMaterial()->name() == name) return r->sharedMaterial().get();
+    return nullptr;
+}
+
+TEST(LevelScenes, BlockTopsStandOutFromTheSkyAndTurnBlocksStartRed) {
+    for (const char* scene : {kMeadowScene, kCanyonScene, kGlacierScene, kDuskScene}) {
+        SCOPED_TRACE(scene);
+        Level level(scene);
+        level.Frame();
+        const Material* top = LiveMaterial(level.engine(), "GroundTop");
+        const Material* side = LiveMaterial(level.engine(), "GroundSide");
+        const Material* turn = LiveMaterial(level.engine(), "TurnStart");
+        ASSERT_TRUE(top && side && turn);
+        const Color litTop = LitSurface(top->color(), Vec3::Up(), level.engine());
+        const Color horizon = level.engine().render().settings().skyBottomColor;
+        EXPECT_GE(Contrast(litTop, horizon), 3.0f);
+        // The sides the camera sees face +x and +z.
+        for (const Vec3 face : {Vec3::Right(), Vec3::Forward()})
+            EXPECT_GE(Contrast(litTop, LitSurface(side->color(), face, level.engine())), 1.5f);
+        const Color red = turn->color();
+        EXPECT_TRUE(red.r > 0.8f && red.g < 0.3f && red.b < 0.3f) << red.r << " " << red.g << " " << red.b;
+    }
+}
+
+// With the same seed the three normal levels lay different paths: their frequencies are their own.
+TEST(LevelScenes, NormalLevelsLayTheirOwnPathsFromTheSameSeed) {
+    std::vector<std::vector<std::string>> paths;
+    for (const char* scene : {kCanyonScene, kGlacierScene, kDuskScene}) {
+        Level level(scene, /*seed=*/5);
+        level.Frame();
+        std::vector<std::string> tags;
+        for (const SceneObject* piece : WalkPath(level.manager()))
+            tags.push_back(piece ? piece->tag() : "gap");
+        paths.push_back(tags);
+    }
+    EXPECT_NE(paths[0], paths[1]);
+    EXPECT_NE(paths[0], paths[2]);
+    EXPECT_NE(paths[1], paths[2]);
+}
+
 }  // namespace
 }  // namespace vorla

@@ -1,8 +1,10 @@
 // The OpenAL backend as a listener hears it: OpenAL Soft's wave driver writes what the device plays to
-// a file, in real time, and the tests read it back.
+// a file, in real time, and the tests read it back. Each test runs both ways of streaming: on the
+// backend's thread, with no frames feeding it at all, and in frames, as the browser does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +22,12 @@
 #include "platform/audio/audio_clip.h"
 
 namespace vorla {
+
+// Names the way of streaming in the test's output.
+void PrintTo(OpenAlAudioBackend::Streaming s, std::ostream* os) {
+    *os << (s == OpenAlAudioBackend::Streaming::OnThread ? "on its thread" : "in frames");
+}
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -62,11 +71,14 @@ std::vector<float> ReadLeftChannel(const std::string& path) {
     return left;
 }
 
-class OpenAlAudioTest : public testing::Test {
+using Streaming = OpenAlAudioBackend::Streaming;
+
+class OpenAlAudioTest : public testing::TestWithParam<Streaming> {
 protected:
     void SetUp() override {
-        dir_ = testing::TempDir() + "vorla_openal_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ = testing::TempDir() + "vorla_openal_" + name;
         std::filesystem::create_directories(dir_);
         wav_ = dir_ + "/out.wav";
         const std::string conf = dir_ + "/alsoft.conf";
@@ -79,13 +91,26 @@ protected:
         unsetenv("ALSOFT_DRIVERS");
     }
 
-    // Lets the device play for a while, feeding it as the game's frames would.
+    std::unique_ptr<OpenAlAudioBackend> Open() const {
+        std::string error;
+        auto backend = OpenAlAudioBackend::Create(error, GetParam());
+        EXPECT_TRUE(backend) << error;
+        return backend;
+    }
+
+    // Lets the device play for a while, feeding it as the game's frames would when it streams in frames.
     static void PlayFor(AudioBackend& backend, double seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
-            backend.Update(0);
+            if (GetParam() == Streaming::InFrames) backend.Update(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+
+    static double QueueSeconds() {
+        const StreamShape shape =
+            GetParam() == Streaming::OnThread ? StreamShape::OnThread() : StreamShape::InFrames();
+        return static_cast<double>(shape.queuedFrames()) / kRate;
     }
 
     // From the first sound on.
@@ -99,13 +124,12 @@ protected:
     std::string dir_, wav_;
 };
 
-TEST_F(OpenAlAudioTest, MusicStreamsAndLoopsWithoutASeam) {
+TEST_P(OpenAlAudioTest, MusicStreamsAndLoopsWithoutASeam) {
     // 0.25 s of 440 Hz: several loops and chunk boundaries in the second it plays.
     const AudioClipPtr tone = LoopingTone(kRate / 4, 110, 0.5f);
     {
-        std::string error;
-        auto backend = OpenAlAudioBackend::Create(error);
-        ASSERT_TRUE(backend) << error;
+        const auto backend = Open();
+        ASSERT_TRUE(backend);
         AudioSourceSettings settings;
         settings.loop = true;
         backend->PlayClip(1, tone, settings);
@@ -128,13 +152,12 @@ TEST_F(OpenAlAudioTest, MusicStreamsAndLoopsWithoutASeam) {
     EXPECT_LT(jump, 2 * steepest) << "a seam at sample " << at;
 }
 
-TEST_F(OpenAlAudioTest, OneShotsPlayAtTheirVolumeAndMasterMuteSilences) {
+TEST_P(OpenAlAudioTest, OneShotsPlayAtTheirVolumeAndMasterMuteSilences) {
     const AudioClipPtr blip = LoopingTone(kRate / 10, 44, 0.8f);  // 0.1 s
     float loud = 0, muted = 0;
     {
-        std::string error;
-        auto backend = OpenAlAudioBackend::Create(error);
-        ASSERT_TRUE(backend) << error;
+        const auto backend = Open();
+        ASSERT_TRUE(backend);
         AudioSourceSettings settings;
         settings.volume = 0.5f;
         backend->SetSource(7, settings);
@@ -155,15 +178,14 @@ TEST_F(OpenAlAudioTest, OneShotsPlayAtTheirVolumeAndMasterMuteSilences) {
 
 // A held level stands for the music: cutting it anywhere is a step of its whole height, so only a fade
 // passes. The one-shot is a slow sine, smooth enough to go unnoticed by the step check.
-TEST_F(OpenAlAudioTest, PausedAndStoppedMusicFadesWhileOneShotsPlayOn) {
+TEST_P(OpenAlAudioTest, PausedAndStoppedMusicFadesWhileOneShotsPlayOn) {
     const AudioClipPtr level = AudioClip::FromGenerator(
         "level", 0.25f, kRate, 2,
         [](std::int64_t, std::span<float> out) { std::fill(out.begin(), out.end(), 0.5f); });
     const AudioClipPtr blip = LoopingTone(kRate * 6 / 10, 3, 0.3f);
     {
-        std::string error;
-        auto backend = OpenAlAudioBackend::Create(error);
-        ASSERT_TRUE(backend) << error;
+        const auto backend = Open();
+        ASSERT_TRUE(backend);
         AudioSourceSettings settings;
         settings.loop = true;
         backend->SetSource(1, settings);
@@ -198,6 +220,10 @@ TEST_F(OpenAlAudioTest, PausedAndStoppedMusicFadesWhileOneShotsPlayOn) {
     const double fade = static_cast<double>(silent - full) / kRate;
     EXPECT_GE(fade, 0.05);
     EXPECT_LE(fade, 0.15);
+    // The fade starts no later than the stream's queue after the call, half a second into the music
+    // (give or take one of the device's mixes).
+    const double late = static_cast<double>(full) / kRate - 0.5;
+    EXPECT_LT(late, QueueSeconds() + 0.03);
     std::size_t resumed = silent;
     while (resumed < heard.size() && heard[resumed] < 0.499f) ++resumed;
     EXPECT_GT(static_cast<double>(resumed - silent) / kRate, 0.2) << "the pause held";
@@ -210,6 +236,44 @@ TEST_F(OpenAlAudioTest, PausedAndStoppedMusicFadesWhileOneShotsPlayOn) {
     for (std::size_t i = end - kRate / 4; i < end; ++i) tail = std::max(tail, std::fabs(heard[i]));
     EXPECT_NEAR(tail, 0.3f, 0.02f);
 }
+
+// The music's chunks, an effect prepared ahead and one played cold: on its thread the backend renders
+// every one of them away from the caller, whose frames then pay for no synthesis.
+TEST_P(OpenAlAudioTest, RendersNoClipInTheCallersThreadWhenItStreamsOnItsOwn) {
+    std::atomic<int> byCaller{0}, elsewhere{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto counted = [&](const AudioClipPtr& clip) {
+        return AudioClip::FromGenerator(clip->name(), clip->length(), kRate, clip->channels(),
+                                        [&, clip, caller](std::int64_t first, std::span<float> out) {
+                                            ++(std::this_thread::get_id() == caller ? byCaller : elsewhere);
+                                            clip->Render(first, out);
+                                        });
+    };
+    const AudioClipPtr music = counted(LoopingTone(kRate / 4, 110, 0.5f));
+    const AudioClipPtr prepared = counted(LoopingTone(kRate / 10, 44, 0.3f));
+    const AudioClipPtr cold = counted(LoopingTone(kRate / 10, 66, 0.3f));
+    {
+        const auto backend = Open();
+        ASSERT_TRUE(backend);
+        AudioSourceSettings settings;
+        settings.loop = true;
+        backend->Prepare(prepared);
+        backend->PlayClip(1, music, settings);
+        backend->PlayOneShot(2, prepared, 1.0f);
+        backend->PlayOneShot(2, cold, 1.0f);
+        PlayFor(*backend, 0.3);
+        backend->StopClip(1);
+        PlayFor(*backend, 0.2);
+    }
+    EXPECT_GT(byCaller + elsewhere, 3);
+    EXPECT_EQ(byCaller > 0, GetParam() == Streaming::InFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streaming, OpenAlAudioTest,
+                         testing::Values(Streaming::OnThread, Streaming::InFrames),
+                         [](const testing::TestParamInfo<Streaming>& info) {
+                             return info.param == Streaming::OnThread ? "OnThread" : "InFrames";
+                         });
 
 TEST(OpenAlAudioNoDevice, CreateFailsWithOneLine) {
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);

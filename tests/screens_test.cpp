@@ -18,6 +18,7 @@
 #include "platform/local_clock.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/render/render_world.h"
 #include "platform/scene_registry.h"
 #include "platform/system_language.h"
 #include "platform/time.h"
@@ -34,6 +35,7 @@
 #include "scenes/level_scenes.h"
 #include "scenes/scenes.h"
 #include "text/dictionary_controller.h"
+#include "ui/reduced_motion.h"
 #include "ui/reward_ui_controller.h"
 #include "ui/sliding_manager.h"
 #include "ui/swipe_menu.h"
@@ -315,6 +317,27 @@ TEST_F(Screens, SettingsSwitchesShowTheirStateAndPersist) {
     EXPECT_EQ(std::get<int>(Stored().at("MutePreference")), 0);
 }
 
+// Off by default; switched on it is stored and tells the renderer, here and in the next level.
+TEST_F(Screens, LessMotionIsAStoredSwitchOfTheSettings) {
+    StartMenu();
+    EXPECT_FALSE(engine().render().settings().reducedMotion);
+    Click("settingsBtn");
+    EXPECT_TRUE(Shown("reducedMotionOffBtn"));
+    EXPECT_FALSE(Shown("reducedMotionOnBtn"));
+    Click("reducedMotionOffBtn");
+    EXPECT_TRUE(Shown("reducedMotionOnBtn"));
+    EXPECT_EQ(std::get<int>(Stored().at(ReducedMotion::kKey)), 1);
+    EXPECT_TRUE(engine().render().settings().reducedMotion);
+
+    Start(kCanyonScene, Stored());
+    EXPECT_TRUE(engine().render().settings().reducedMotion) << "a level keeps to the stored choice";
+    Start("Main", Stored());
+    Click("settingsBtn");
+    Click("reducedMotionOnBtn");
+    EXPECT_EQ(std::get<int>(Stored().at(ReducedMotion::kKey)), 0);
+    EXPECT_FALSE(engine().render().settings().reducedMotion);
+}
+
 TEST_F(Screens, StoredModeIsShownOnTheMenusFirstFrameWithoutADialog) {
     struct Case {
         const char* stored;  // null: absent
@@ -371,7 +394,9 @@ TEST_F(Screens, EachModesTutorialOpensAtEveryChoiceUntilSwitchedOff) {
 TEST_F(Screens, LevelPagesSlideInAndOutToTheirPlaces) {
     StartMenu();
     const char* pages[] = {"mainMenu", "levelOne", "levelTwo", "levelThree", "levelFour"};
-    const Vec2 away{0, 1676}, left{-1000, 0}, right{1000, 0}, in{0, 0};
+    const Vec2 away = SlidingManager::kMainAway, left = SlidingManager::kAhead,
+               right = SlidingManager::kBehind;
+    const Vec2 in{0, 0};
     struct Step {
         const char* click;
         Vec2 expected[5];

@@ -39,6 +39,51 @@ TEST(SimCli, ListsScenesWithTheirKinds) {
     EXPECT_NE(r.out.find(" level normal\n"), std::string::npos);
 }
 
+// NAME STATE X Y W H per control, from the top left; the menu's first frame is at rest, so every
+// active control lies wholly on the screen and apart from the others.
+TEST(SimCli, ListsControlsWithTheirStateAndPlace) {
+    for (const char* size : {"360x640", "720x1280", "1280x720"}) {
+        SCOPED_TRACE(size);
+        const Result r = Sim(std::string("--list-controls --size ") + size);
+        ASSERT_EQ(r.status, 0);
+        int width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(size, "%dx%d", &width, &height), 2);
+        struct Box {
+            std::string name;
+            float x, y, w, h;
+        };
+        std::vector<Box> active;
+        int offscreen = 0;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            Box b;
+            std::string state;
+            ASSERT_TRUE(fields >> b.name >> state >> b.x >> b.y >> b.w >> b.h) << line;
+            ASSERT_TRUE(state == "active" || state == "offscreen" || state == "hidden") << line;
+            if (state == "offscreen") ++offscreen;
+            if (state != "active") continue;
+            EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= width && b.y + b.h <= height) << line;
+            active.push_back(b);
+        }
+        EXPECT_GT(offscreen, 0) << "the level pages wait aside";
+        ASSERT_FALSE(active.empty());
+        for (std::size_t i = 0; i < active.size(); ++i)
+            for (std::size_t j = i + 1; j < active.size(); ++j) {
+                const Box &a = active[i], &b = active[j];
+                EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                    << a.name << " overlaps " << b.name;
+            }
+    }
+    // The start button lies in the lower half of a portrait window, measured from its top.
+    const Result portrait = Sim("--list-controls --size 720x1280");
+    const std::size_t at = portrait.out.find("tapToStart active ");
+    ASSERT_NE(at, std::string::npos);
+    float x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(portrait.out.c_str() + at, "tapToStart active %f %f", &x, &y), 2);
+    EXPECT_GT(y, 640);
+}
+
 TEST(SimCli, DemoPrintsOneJsonSummary) {
     const Result r = Sim("--scene Demo --memory-prefs --frames 90 --fps 30");
     ASSERT_EQ(r.status, 0);
@@ -84,7 +129,7 @@ std::vector<nlohmann::json> Events(const std::string& trace, const std::string& 
 // The autopilot picks up a gun, shoots what stands on its line and lets go at --bot-until.
 TEST(SimCli, TracesWeaponsAndStopsTheBotWhereAsked) {
     const std::string path = testing::TempDir() + "/weapons.jsonl";
-    const Result r = Sim("--memory-prefs --scene Canyon --seed 3 --bot-until 1200 --trace " + path);
+    const Result r = Sim("--memory-prefs --scene Canyon --seed 10 --bot-until 1200 --trace " + path);
     ASSERT_EQ(r.status, 0) << r.out;
     const auto summary = nlohmann::json::parse(r.out);
     EXPECT_EQ(summary["weapon"], "gun");

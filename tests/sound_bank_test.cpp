@@ -202,6 +202,15 @@ TEST(SoundBank, SunnySecondVoiceKeepsToEachBarsChordScale) {
     EXPECT_GE(4 * inChord, 3 * notes) << inChord << " of " << notes << " notes in the chord";
 }
 
+// What a backend renders ahead is every effect that plays; only the background pad never does.
+TEST(SoundBank, EffectsToRenderAheadAreEveryEffectThatPlays) {
+    const SoundBank& bank = SoundBank::Get();
+    std::vector<AudioClipPtr> played;
+    for (const auto& [name, clip] : Effects(bank))
+        if (clip != bank.background) played.push_back(clip);
+    EXPECT_EQ(bank.Effects(), played);
+}
+
 TEST(SoundBank, AuthorSoundsGivesEverySoundOfTheManagerAClip) {
     SoundManager manager;
     AuthorSounds(manager);

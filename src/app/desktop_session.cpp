@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/desktop_display.h"
 #include "app/png_file.h"
+#include "audio/sound_bank.h"
 #include "audio/sound_manager.h"
 #include "backends/openal/openal_audio_backend.h"
 #include "backends/save_file/data_directory.h"
@@ -30,6 +31,7 @@
 #include "platform/scene_registry.h"
 #include "platform/system_language.h"
 #include "platform/time.h"
+#include "ui/pause_screen.h"
 
 namespace vorla {
 
@@ -37,6 +39,7 @@ namespace {
 
 constexpr double kDemoRestartAfter = 3.0;  // seconds of game over before the demo plays again
 constexpr int kPausedFrameRate = 10;       // a paused game only needs to redraw its still picture
+constexpr double kLongestPause = 0.1;      // of a count-in step: a hitch never skips the count
 
 // Ctrl+C or a polite kill closes the window as its close button would, so the save is flushed.
 volatile std::sig_atomic_t closeSignalled = 0;
@@ -78,7 +81,12 @@ void ToStderr(LogLevel level, std::string_view text) {
 class DesktopSession {
 public:
     DesktopSession(const VorlaOptions& o, DesktopDisplay& display, Engine& engine, OpenAlAudioBackend* openal)
-        : o_(o), display_(display), window_(*display.window), engine_(engine), openal_(openal) {
+        : o_(o),
+          display_(display),
+          window_(*display.window),
+          engine_(engine),
+          openal_(openal),
+          pause_(engine) {
         if (o.demo) bot_ = std::make_unique<Autopilot>();
     }
 
@@ -86,11 +94,12 @@ public:
     int RenderFrames();
 
 private:
-    InputFrame GatherInput();
+    InputFrame GatherInput(float realDelta);
     void Answer(const WindowCommands& commands);
     void FollowFocus();
     void DriveDemo(InputFrame& input);
     void Step(float dt, const InputFrame& input);
+    void PrepareEffects();
 
     const VorlaOptions& o_;
     DesktopDisplay& display_;
@@ -100,14 +109,17 @@ private:
     std::unique_ptr<Autopilot> bot_;
     FixedStepLoop steps_;
     double gameOverSince_ = -1;
-    bool paused_ = false;    // by a lost focus
-    float resumeScale_ = 1;  // the time scale from before the pause
+    bool focused_ = true;
+    PauseScreen pause_;  // holds the game while the window is away and counts it back in
+    bool effectsPrepared_ = false;
 };
 
-InputFrame DesktopSession::GatherInput() {
+InputFrame DesktopSession::GatherInput(float realDelta) {
     InputFrame input = window_.Poll();
     Answer(window_.TakeCommands());
     FollowFocus();
+    input = pause_.Filter(input, realDelta);
+    if (openal_) openal_->SetDevicePaused(pause_.held());
     return input;
 }
 
@@ -121,20 +133,23 @@ void DesktopSession::Answer(const WindowCommands& commands) {
     }
 }
 
+// Losing the focus holds the game; coming back leaves it held until the player presses.
 void DesktopSession::FollowFocus() {
-    if (window_.focused() == !paused_) return;
-    paused_ = !window_.focused();
-    if (paused_) {
-        resumeScale_ = Time::timeScale();
-        Time::SetTimeScale(0);
-    } else {
-        Time::SetTimeScale(resumeScale_);
-    }
-    if (openal_) openal_->SetDevicePaused(paused_);
+    if (window_.focused() == focused_) return;
+    focused_ = window_.focused();
+    if (!focused_) pause_.Pause();
+}
+
+// Once the first picture is up, the audio thread renders every effect, so that no first play waits for
+// one; before it, the launch has the cores to itself.
+void DesktopSession::PrepareEffects() {
+    effectsPrepared_ = true;
+    if (!openal_) return;
+    for (const AudioClipPtr& clip : SoundBank::Get().Effects()) openal_->Prepare(clip);
 }
 
 void DesktopSession::DriveDemo(InputFrame& input) {
-    if (!bot_ || paused_) return;
+    if (!bot_ || pause_.held()) return;
     input = bot_->Next(engine_);
     const GameManager* gm = GameManager::Instance;
     if (!gm || gm->gameState() != GameState::GameOver) {
@@ -166,14 +181,18 @@ int DesktopSession::Play() {
         const Clock::time_point start = Clock::now();
         const double dt = std::chrono::duration<double>(start - last).count();
         last = start;
+        // The pause counts in on real time, a long hitch counted short.
+        const InputFrame input = GatherInput(static_cast<float>(std::min(dt, kLongestPause)));
         // The autopilot looks at the world before each step, as it does in vorla-sim.
-        steps_.Frame(dt, GatherInput(), StepRate(engine_), [this](float seconds, InputFrame input) {
-            DriveDemo(input);
-            Step(seconds, input);
+        steps_.Frame(dt, input, StepRate(engine_), [this](float seconds, InputFrame stepInput) {
+            DriveDemo(stepInput);
+            Step(seconds, stepInput);
         });
         if (display_.Render(engine_)) window_.SwapBuffers();
+        if (!effectsPrepared_) PrepareEffects();
         // Vsync paces to the display; the cap holds the scene's own rate on top of it.
-        const int fps = paused_ ? kPausedFrameRate : std::max(1, Time::targetFrameRate());
+        const bool still = pause_.held() && !pause_.countingIn();
+        const int fps = still ? kPausedFrameRate : std::max(1, Time::targetFrameRate());
         std::this_thread::sleep_until(
             start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
     }

@@ -223,10 +223,20 @@ const Control* FindControl(Engine& engine, const std::string& name) {
     return found;
 }
 
+// One line a control: NAME STATE X Y W H, in screen pixels from the top left. A usable control is
+// "offscreen" when no part of it lies on the screen (a page slid away), "active" otherwise.
 int ListControls(Engine& engine) {
-    engine.ForEachObject([](SceneObject& o) {
-        if (const Control* c = o.GetComponent<Control>())
-            std::printf("%s %s\n", o.name().c_str(), c->usable() ? "active" : "hidden");
+    const auto width = static_cast<float>(Input::screenWidth()),
+               height = static_cast<float>(Input::screenHeight());
+    const UiRect screen{0, 0, width, height};
+    engine.ForEachObject([&](SceneObject& o) {
+        const Control* c = o.GetComponent<Control>();
+        const RectTransform* rect = o.GetComponent<RectTransform>();
+        if (!c || !rect) return;
+        const UiRect r = rect->screenRect();
+        const char* state = !c->usable() ? "hidden" : r.Overlaps(screen) ? "active" : "offscreen";
+        std::printf("%s %s %.1f %.1f %.1f %.1f\n", o.name().c_str(), state, r.x, height - (r.y + r.height),
+                    r.width, r.height);
     });
     return 0;
 }

@@ -56,6 +56,26 @@ SoundBank SoundBank::Build() {
     return bank;
 }
 
+std::vector<AudioClipPtr> SoundBank::Effects() const {
+    return {button,
+            jump,
+            doubleJump,
+            coin,
+            gameOver,
+            tick,
+            rewarded,
+            unlock,
+            turn,
+            countdown,
+            countdownGo,
+            loadWeaponGun,
+            loadWeaponShotgun,
+            loadWeaponRifle,
+            shootingWeaponGun,
+            shootingWeaponShotgun,
+            shootingWeaponRifle};
+}
+
 const SoundBank& SoundBank::Get() {
     static const SoundBank bank = Build();
     return bank;

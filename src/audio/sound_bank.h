@@ -25,6 +25,9 @@ struct SoundBank {
     AudioClipPtr shootingWeaponGun, shootingWeaponShotgun, shootingWeaponRifle;
     // The music loops, for the manager's track list.
     std::vector<AudioClipPtr> music;
+
+    // Every effect that plays, for a backend to render ahead of its first play (the music streams).
+    std::vector<AudioClipPtr> Effects() const;
 };
 
 // Gives each of the manager's sounds its clip from the bank, and one music entry per loop.

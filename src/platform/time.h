@@ -9,6 +9,7 @@ namespace vorla {
 struct TimeState {
     float deltaTime = 0;
     double time = 0;
+    double unscaledTime = 0;
     std::uint64_t frameCount = 0;
     int targetFrameRate = 30;
     float timeScale = 1;
@@ -22,6 +23,9 @@ public:
     // Game time since the engine started, in seconds.
     static float time() { return static_cast<float>(state_.time); }
     static double timeAsDouble() { return state_.time; }
+    // Real time since the engine started, in seconds, whatever the time scale: for what moves while
+    // the game is paused (the interface's own motion, a count-in).
+    static double unscaledTime() { return state_.unscaledTime; }
     // Frames since the engine started; the first frame is 0.
     static std::uint64_t frameCount() { return state_.frameCount; }
     static int targetFrameRate() { return state_.targetFrameRate; }
@@ -37,6 +41,7 @@ private:
         state_.deltaTime = realDelta * state_.timeScale;
         if (state_.started) {
             state_.time += state_.deltaTime;
+            state_.unscaledTime += realDelta;
             ++state_.frameCount;
         }
         state_.started = true;

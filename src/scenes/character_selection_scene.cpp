@@ -16,6 +16,7 @@
 #include "scenes/shared_managers.h"
 #include "ui/android_back_button_handler.h"
 #include "ui/character_scroller.h"
+#include "ui/reduced_motion.h"
 
 namespace vorla {
 
@@ -84,6 +85,7 @@ void AddScreen(Engine& engine, CharacterScroller& scroller) {
     ScreenKit kit(engine);
     const ButtonTexts& texts = TextsForDevice();
     SceneObject& canvas = kit.MakeCanvas("CharacterSelectionCanvas", 0);
+    canvas.AddComponent<ReducedMotion>();
 
     kit.Text(canvas, "selectCharacterTitle", {0, 820}, {1000, 140}, 84, ID_strings::select_character_title);
 
@@ -116,7 +118,7 @@ void AddScreen(Engine& engine, CharacterScroller& scroller) {
 
     // Below the others, not beside them: left and right turn the row, so no control lies sideways
     // of another for those keys to move the focus to.
-    kit.IconButton(canvas, "backToMainButton", {0, -810}, {220, 120}, palette::kCalm, "arrow_left",
+    kit.IconButton(canvas, "backToMainButton", {0, -810}, {220, 120}, palette::kCalm, "icon_back",
                    [&scroller] { scroller.Exit(); });
 }
 

@@ -1,13 +1,17 @@
 #include "scenes/characters.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/animation/animator.h"
 #include "platform/animation/particle_system.h"
 #include "platform/engine.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/renderer.h"
 #include "player/player_controller.h"
+#include "player/runner_pose.h"
 #include "scenes/level_geometry.h"
 #include "scenes/scene_kit.h"
 #include "ui/character.h"
@@ -72,7 +76,8 @@ void Kid(SceneObject& root, const Paints& p) {
     Part(root, "Body", MeshDesc::Capsule(0.56f, 0.66f, 10, 3), p.primary, {0, 0.86f, 0});
     Pair(root, "Arm", MeshDesc::Capsule(0.16f, 0.5f, 8, 2), p.primary, {0.36f, 0.86f, 0});
     Part(root, "Head", MeshDesc::Sphere(0.48f, 12, 7), p.skin, {0, 1.35f, 0});
-    Part(root, "Cap", MeshDesc::Cylinder(0.5f, 0.14f, 12), p.accent, {0, 1.55f, 0});
+    // Ten sides, as the pillars have: the cap joins their draw.
+    Part(root, "Cap", MeshDesc::Cylinder(0.5f, 0.14f, 10), p.accent, {0, 1.55f, 0});
     Part(root, "Brim", MeshDesc::Box({0.32f, 0.04f, 0.26f}), p.accent, {0, 1.5f, 0.26f});
 }
 
@@ -103,7 +108,7 @@ void Ranger(SceneObject& root, const Paints& p) {
     Part(root, "Hood", MeshDesc::Cone(0.5f, 0.45f, 10), p.primary, {0, 1.56f, -0.03f});
 }
 
-void BuildFigure(SceneObject& root, const CharacterLook& look) {
+void BuildParts(SceneObject& root, const CharacterLook& look) {
     const Paints paints(look);
     switch (look.figure) {
         case Figure::Kid:
@@ -119,6 +124,20 @@ void BuildFigure(SceneObject& root, const CharacterLook& look) {
             Ranger(root, paints);
             break;
     }
+}
+
+// Small parts whose shadow would hardly show beside the body's: they cast none, which keeps a runner to
+// a few draws in the shadow map.
+bool IsDetail(const std::string& name) {
+    for (const char* detail : {"Arm", "Visor", "Antenna", "Tip", "Eye", "Pupil", "Scarf"})
+        if (name == detail) return true;
+    return false;
+}
+
+void BuildFigure(SceneObject& root, const CharacterLook& look) {
+    BuildParts(root, look);
+    for (SceneObject* part : root.children())
+        if (Renderer* r = part->GetComponent<Renderer>(); r && IsDetail(part->name())) r->castShadows = false;
 }
 
 std::shared_ptr<const AnimatorController> RunnerAnimation() {
@@ -182,6 +201,58 @@ void WeaponPoint(SceneObject& runner, PlayerController& player) {
     player.shotgunParticle = &Muzzle(point, "ShotgunMuzzle", {kHand, 0, 0.75f}, {14, 5, 0.3f, 45});
 }
 
+// Hangs each limb of a kind from a pivot at its top, so the pose turns it at the hip or the shoulder.
+std::vector<SceneObject*> Pivots(SceneObject& figure, const std::string& limb) {
+    std::vector<SceneObject*> pivots;
+    const std::vector<SceneObject*> parts = figure.children();  // a copy: the loop moves parts away
+    for (SceneObject* part : parts) {
+        if (part->name() != limb) continue;
+        const float half = part->GetComponent<Renderer>()->mesh().size.y * 0.5f;
+        SceneObject& pivot = figure.engine().CreateObject(limb + "Pivot", &figure);
+        pivot.transform().SetLocalPosition(part->transform().localPosition() + Vec3{0, half, 0});
+        part->SetParent(&pivot, /*keepWorld=*/false);
+        part->transform().SetLocalPosition({0, -half, 0});
+        pivots.push_back(&pivot);
+    }
+    return pivots;
+}
+
+ParticleSystem& Puff(SceneObject& runner, const char* name, Vec3 at, Color color, int count, float speed) {
+    SceneObject& object = runner.engine().CreateObject(name, &runner);
+    object.transform().SetLocalPosition(at);
+    ParticleSystem& puff = object.AddComponent<ParticleSystem>();
+    puff.loop = false;
+    puff.playOnAwake = false;
+    puff.duration = 0.1f;
+    puff.rateOverTime = 0;
+    puff.burstCount = count;
+    puff.maxParticles = count;
+    puff.shape = EmitShape::Sphere;
+    puff.startLifetime = 0.45f;
+    puff.startSpeed = speed;
+    puff.variation = 0.4f;
+    puff.startSize = 0.3f;
+    puff.endSizeScale = 1.6f;
+    puff.startColor = color;
+    puff.endColor = {color.r, color.g, color.b, 0};
+    return puff;
+}
+
+// The run cycle, the jump's poses, dust at each landing and a burst in the runner's colours at death.
+void AddPose(SceneObject& runner, SceneObject& figure, const CharacterLook& look) {
+    RunnerPose& pose = runner.AddComponent<RunnerPose>();
+    pose.figure = &figure;
+    pose.legs = Pivots(figure, "Leg");
+    pose.arms = Pivots(figure, "Arm");
+    pose.dust = &Puff(runner, "Dust", {0, 0.1f, 0}, {0.95f, 0.92f, 0.85f, 0.8f}, 10, 1.6f);
+    pose.burst = &Puff(runner, "Burst", {0, 0.9f, 0}, look.primary, 24, 5);
+    pose.burst->startSize = 0.35f;
+    pose.burst->startLifetime = 0.7f;
+    pose.sparkle = &Puff(runner, "Sparkle", {0, 1.1f, 0}, {1.0f, 0.9f, 0.3f, 1}, 12, 3);
+    pose.sparkle->startSize = 0.18f;
+    pose.sparkle->endSizeScale = 0.2f;
+}
+
 }  // namespace
 
 std::span<const CharacterLook> CharacterRoster() { return kRoster; }
@@ -202,7 +273,8 @@ SceneObject& MakeRunner(Engine& engine, const CharacterLook& look, GameManager& 
     SceneObject& runner = engine.CreateObject(std::string("Runner") + look.name, &parent);
     runner.SetTag("Player");
     runner.SetActive(false);
-    BuildFigure(runner, look);
+    SceneObject& figure = engine.CreateObject("Figure", &runner);
+    BuildFigure(figure, look);
     CharacterMover& mover = runner.AddComponent<CharacterMover>();
     mover.radius = kRunnerRadius;
     mover.height = kRunnerHeight;
@@ -215,6 +287,7 @@ SceneObject& MakeRunner(Engine& engine, const CharacterLook& look, GameManager& 
     player.gameManager = &manager;
     player.cameraController = &camera;
     WeaponPoint(runner, player);
+    AddPose(runner, figure, look);
     return runner;
 }
 

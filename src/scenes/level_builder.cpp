@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -42,15 +43,17 @@ namespace {
 
 // The path's runs alternate +z and +x, so it climbs the diagonal; the camera stands ahead of the
 // runner on that diagonal and above, looking back at it, so the runner comes down the screen and a
-// run along +z carries it to the right. The camera waits until the runner reaches the lower right of
-// the view: it is placed so that the runner, starting on the first block, crosses into that area
-// after kEntryRun units, at kEntryView of a portrait screen, and is followed at that distance.
+// run along +z carries it to the right. The camera waits until the runner stands in the lower right
+// of the view; it is placed so that the runner's start already lies there, at kEntryView, whatever
+// the window's shape: the first taps of a run are jumps. Close enough for the runner to read as a
+// character on a phone, high enough on the screen for the path ahead to show below it.
 constexpr float kCameraYaw = 225;
-constexpr float kCameraPitch = 40;
+constexpr float kCameraPitch = 52;
 constexpr float kCameraFieldOfView = 60;
-constexpr float kCameraDistance = 26;  // from the runner's feet when following starts
-constexpr float kEntryRun = 6;
-constexpr Vec2 kEntryView{0.5f, 0.58f};
+constexpr float kCameraDistance = 12.5f;  // from the runner's feet when following starts
+constexpr float kEntryRun = 0;
+// A view x above one half stays above it at any aspect; y is the vertical field's and fixed.
+constexpr Vec2 kEntryView{0.53f, 0.56f};
 constexpr float kPortraitAspect = 9.0f / 16.0f;
 
 // The recycler is a wall across the diagonal, kRecyclerBehind behind the runner. It is as wide as
@@ -80,9 +83,21 @@ void ApplySky(Engine& engine, const LevelTheme& theme) {
     sky.fogEnd = 110;
 }
 
+void ApplyTuning(const LevelTuning& t, GameManager& m) {
+    m.coinFrequency = t.coinFrequency;
+    m.stairFrequency = t.stairFrequency;
+    m.hiddenGroundFrequency = t.hiddenGroundFrequency;
+    m.trapFrequency = t.trapFrequency;
+    m.obstacleFrequency = t.obstacleFrequency;
+    m.enemisFrequency = t.enemisFrequency;
+    m.minGroundNumber = t.minGroundNumber;
+    m.maxGroundNumber = t.maxGroundNumber;
+}
+
 void AddSun(Engine& engine, const LevelTheme& theme) {
     SceneObject& sun = engine.CreateObject("Sun");
-    sun.transform().SetEulerAngles({55, 210, 0});
+    // From the upper left of the view, so shadows fall to the right of what casts them, on the path.
+    sun.transform().SetEulerAngles({55, 300, 0});
     Light& light = sun.AddComponent<Light>();
     light.color = theme.light;
     light.intensity = theme.lightIntensity;
@@ -93,6 +108,31 @@ Vec3 CameraPosition(Quat rotation) {
     const float t = std::tan(kCameraFieldOfView * 0.5f * kDegToRad);
     const Vec3 view{(2 * kEntryView.x - 1) * t * kPortraitAspect, (2 * kEntryView.y - 1) * t, 1};
     return EntryPoint() - rotation.Rotate(Normalize(view)) * kCameraDistance;
+}
+
+// Far peaks rising out of the void around the path, riding with the camera so they stay in the distance
+// however far the runner goes: one mesh, drawn in one instanced draw, casting no shadow, mostly fog. The
+// cone is the rock spire's, so with spires in view the peaks join their draw.
+struct Peak {
+    float ahead, across, below, height;  // from the camera, world units
+};
+constexpr Peak kPeaks[] = {
+    {70, -30, 55, 24}, {82, -12, 62, 30}, {76, 8, 58, 20},  {90, 26, 66, 34}, {64, 38, 50, 18},
+    {96, -40, 70, 28}, {60, -44, 48, 16}, {88, 48, 64, 26}, {100, 0, 74, 36}, {58, 20, 46, 14},
+};
+
+void AddScenery(Engine& engine, SceneObject& camera, const LevelTheme& theme) {
+    const MaterialPtr far = Paint("Scenery", theme.rockTop);
+    const float yaw = kCameraYaw * kDegToRad;
+    const Vec3 forward{std::sin(yaw), 0, std::cos(yaw)}, right{std::cos(yaw), 0, -std::sin(yaw)};
+    const Vec3 eye = camera.transform().position();
+    for (const Peak& p : kPeaks) {
+        SceneObject& peak = engine.CreateObject("Peak", &camera);
+        const float base = p.height * 0.55f;
+        peak.transform().SetPosition(eye + forward * p.ahead + right * p.across - Vec3{0, p.below, 0});
+        peak.transform().SetRotation(Quat::Identity());
+        Show(peak, MeshDesc::Cone(base, p.height, 7).At({0, -p.height / 2, 0}), far).castShadows = false;
+    }
 }
 
 void AddRecycler(Engine& engine, SceneObject& camera) {
@@ -123,6 +163,7 @@ CameraController& AddCamera(Engine& engine, const LevelTheme& theme, GameManager
     // it; any less and the runner draws away from the camera for good.
     follow.smoothFactor = 1;
     AddRecycler(engine, object);
+    AddScenery(engine, object, theme);
     return follow;
 }
 
@@ -192,15 +233,18 @@ void AddStartMarkers(Engine& engine, const LevelPalette& palette, GameManager& m
     m.startPlayer->transform().SetPosition(kStart);
     m.startPoint = &engine.CreateObject("StartPoint");
     m.startPoint->transform().SetPosition(kStart);
-    Part(*m.startPoint, "Pad", MeshDesc::Cylinder(1.8f, 0.06f, 20), palette.startPad, {0, 0.11f, 0});
+    Part(*m.startPoint, "Pad", MeshDesc::Cylinder(1.8f, 0.06f, 20), palette.startPad, {0, 0.11f, 0})
+        .GetComponent<Renderer>()
+        ->castShadows = false;
 }
 
-// The countdown box in the middle of the screen: "loading" until the first tick, then the digits.
+// The countdown box above the runner, clear of it and of the path ahead: "loading" until the first
+// tick, then the digits.
 void AddCountdown(Engine& engine, GameManager& m) {
     SceneObject& canvasObject = engine.CreateObject("LevelCanvas");
     canvasObject.AddComponent<Canvas>();
     SceneObject& box = engine.CreateObject("BoxNumber", &canvasObject);
-    box.AddComponent<RectTransform>(Vec2{0, 240}, Vec2{360, 360});
+    box.AddComponent<RectTransform>(Vec2{0, 540}, Vec2{260, 260});
     box.AddComponent<Image>("countdown_box", Color{1, 1, 1, 0.85f});
     SceneObject& loading = engine.CreateObject("Loading", &box);
     loading.AddComponent<RectTransform>().Stretch();
@@ -233,6 +277,7 @@ void BuildLevel(Engine& engine, const LevelTheme& theme) {
     m.isEasy = theme.easy;
     m.Level = theme.levelKey;
     m.targetFrameRate = 60;
+    ApplyTuning(theme.tuning, m);
     AddTemplates(engine, theme, palette, m);
     AddStartBlocks(engine, m);
     AddStartMarkers(engine, palette, m);

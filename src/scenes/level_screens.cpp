@@ -1,10 +1,13 @@
 #include "scenes/level_screens.h"
 
 #include "platform/engine.h"
+#include "platform/ui/appear.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/screen_kit.h"
 #include "ui/android_back_button_handler.h"
+#include "ui/reduced_motion.h"
 #include "ui/ui_manager.h"
 
 namespace vorla {
@@ -20,6 +23,9 @@ void BuildGameOverPanel(ScreenKit& kit, SceneObject& canvas, UIManager& ui) {
     SceneObject& modal = kit.Cover(canvas, "modalGameOver");
     Image& backdrop = modal.AddComponent<Image>("", palette::kShade);
     backdrop.raycastTarget = true;
+    Appear& comeIn = modal.AddComponent<Appear>();
+    comeIn.seconds = 0.35f;
+    comeIn.fromScale = 0.85f;
     Image& card = kit.Card(modal, "gameOverCard", {0, 120}, {900, 820});
     SceneObject& box = card.sceneObject();
     Label& newBest =
@@ -27,11 +33,11 @@ void BuildGameOverPanel(ScreenKit& kit, SceneObject& canvas, UIManager& ui) {
     newBest.color = palette::kGold;
     ui.newBestScore = &newBest.sceneObject();
     ui.points = &kit.Text(box, "points", {0, 130}, {820, 140}, 96, "");
-    kit.TextButton(box, "restartBtn", {0, -90}, {420, 150}, palette::kGo, "\u21BB",
+    kit.IconButton(box, "restartBtn", {0, -90}, {420, 150}, palette::kGo, "icon_retry",
                    [&ui] { ui.RestartGame(); });
-    kit.TextButton(box, "homeBtn", {-250, -290}, {200, 140}, palette::kCalm, "\u2302",
+    kit.IconButton(box, "homeBtn", {-250, -290}, {200, 140}, palette::kCalm, "icon_home",
                    [&ui] { ui.ShowMain(); });
-    kit.TextButton(box, "gameOverCharactersBtn", {250, -290}, {200, 140}, palette::kCalm, "\u263A",
+    kit.IconButton(box, "gameOverCharactersBtn", {250, -290}, {200, 140}, palette::kCalm, "icon_characters",
                    [&ui] { ui.ShowCharacterSelectionScene(); });
     ui.modalGameOver = &modal;
 }
@@ -44,10 +50,14 @@ void BuildLevelScreens(Engine& engine) {
     SceneObject& canvas = kit.MakeCanvas("LevelScreens", kScreensSortOrder);
     UIManager& ui = canvas.AddComponent<UIManager>();
     ui.isMain = false;
+    canvas.AddComponent<ReducedMotion>();
     // The header lies over the game-over backdrop: the score and the best score stay bright.
     BuildGameOverPanel(kit, canvas, ui);
     BuildHeader(kit, canvas, ui);
-    BuildDailyRewardButton(kit, canvas, {0, -560}, ui);
+    // Under the header, over the sky and the path behind the runner, never over the path ahead.
+    BuildDailyRewardButton(kit, canvas, {0, -kHeaderHeight - 80}, ui);
+    RectTransform& reward = *ui.dailyRewardBtn->GetComponent<RectTransform>();
+    reward.anchorMin = reward.anchorMax = {0.5f, 1};
     ui.rewardUI = &BuildRewardScreen(kit, canvas, [&ui] { ui.HideRewardUI(); });
     BuildAndroidBackButtonHandler(engine);
     engine.EndBatch();

@@ -10,7 +10,9 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_world.h"
+#include "platform/system_language.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/toggle.h"
 #include "scenes/level_scenes.h"
+#include "scenes/level_theme.h"
 #include "scenes/scene_kit.h"
 #include "scenes/screen_kit.h"
 #include "scenes/shared_managers.h"
@@ -25,8 +28,10 @@
 #include "ui/android_back_button_handler.h"
 #include "ui/character_manager.h"
 #include "ui/check_state_game.h"
+#include "ui/reduced_motion.h"
 #include "ui/sliding_manager.h"
 #include "ui/swipe_menu.h"
+#include "ui/turntable.h"
 #include "ui/ui_manager.h"
 
 namespace vorla {
@@ -80,6 +85,7 @@ void AddConductor(Engine& engine) {
     manager.startPlayer = &engine.CreateObject("StartPlayer");
     manager.startPlayer->transform().SetPosition(kRunnerSpot);
     SceneObject& players = engine.CreateObject("Players");
+    players.AddComponent<Turntable>();
     for (const SceneObject* model : CharacterModels(engine)) {
         SceneObject& shown = engine.Clone(*model, kRunnerSpot, Quat::Identity(), &players);
         shown.SetActive(false);
@@ -90,9 +96,23 @@ void AddConductor(Engine& engine) {
 // ---- The main page --------------------------------------------------------------------------------
 
 // Pages are narrower than the distance they are sent away, so a page sent aside lies wholly off the
-// canvas (neither drawn nor taking the keyboard), and the main page is short enough to clear the top.
-constexpr Vec2 kMainPageSize{1080, 1430};
+// canvas (neither drawn nor taking the keyboard). The main page reaches from under the header to
+// kMainPageInset above the bottom, whatever the window's height: its title keeps to the top and its
+// buttons to the bottom, so on a tall window they leave the runner on its stand the room between.
+constexpr float kMainPageWidth = 1080;
+constexpr float kMainPageInset = kHeaderHeight;
 constexpr Vec2 kLevelPageSize{900, 1500};
+
+// The page's children are placed from its middle on the reference canvas; each is pinned instead to
+// the nearer of its top and bottom edges at the same place there.
+void PinToNearerEdges(SceneObject& page, float referenceHalfHeight) {
+    for (SceneObject* child : page.children()) {
+        RectTransform& rect = *child->GetComponent<RectTransform>();
+        const bool top = rect.anchoredPosition.y > 0;
+        rect.anchorMin.y = rect.anchorMax.y = top ? 1.0f : 0.0f;
+        rect.anchoredPosition.y += top ? -referenceHalfHeight : referenceHalfHeight;
+    }
+}
 
 struct Menu {
     ScreenKit& kit;
@@ -106,30 +126,33 @@ void AddModeButton(Menu& m, SceneObject& page, const char* name, const char* mar
                    ID_strings text, const char* state, SceneObject*& mark) {
     Button& button = m.kit.TextButton(page, name, position, {380, 120}, palette::kCalm, text,
                                       [&modes = m.modes, state] { modes.SelectState(state); });
-    mark = &m.kit.Picture(button.sceneObject(), markName, {-140, 0}, {64, 64}, "check", palette::kGold)
-                .sceneObject();
+    // The chosen mode wears a thick gold frame with its check, so it reads at a glance.
+    mark =
+        &m.kit.Picture(button.sceneObject(), markName, {}, {404, 144}, "frame", palette::kGold).sceneObject();
+    m.kit.Picture(*mark, std::string(markName) + "Check", {-145, 0}, {60, 60}, "check", palette::kGold);
 }
 
 void AddMenuButtons(Menu& m, SceneObject& page) {
     UIManager& ui = m.ui;
-    SceneObject& row = m.kit.Node(page, "menuButtons", {0, -640}, {1000, 150});
+    // The three buttons a player sees stand centred; the two that no screen shows sit at the ends.
+    SceneObject& row = m.kit.Node(page, "menuButtons", {0, -665}, {1000, 150});
     ui.menuButtons = &row;
     const Vec2 size{170, 150};
     ui.characterSelectBtn = &m.kit
-                                 .TextButton(row, "characterSelectBtn", {-300, 0}, size, palette::kAccent,
-                                             "\u263A", [&ui] { ui.ShowCharacterSelectionScene(); })
+                                 .IconButton(row, "characterSelectBtn", {-220, 0}, size, palette::kAccent,
+                                             "icon_characters", [&ui] { ui.ShowCharacterSelectionScene(); })
                                  .sceneObject();
     ui.helpBtn = &m.kit
-                      .TextButton(row, "helpBtn", {-100, 0}, size, palette::kAccent, "?",
+                      .IconButton(row, "helpBtn", {0, 0}, size, palette::kAccent, "icon_help",
                                   [&ui] { ui.ShowInstructions(); })
                       .sceneObject();
     ui.settingsBtn = &m.kit
-                          .TextButton(row, "settingsBtn", {100, 0}, size, palette::kAccent, "\u2699",
+                          .IconButton(row, "settingsBtn", {220, 0}, size, palette::kAccent, "icon_settings",
                                       [&ui] { ui.ShowSettingsUI(); })
                           .sceneObject();
     ui.leaderboardBtn = &m.kit
-                             .IconButton(row, "leaderboardBtn", {300, 0}, size, palette::kAccent, "star",
-                                         [&ui] { ui.ShowLeaderboardUI(); })
+                             .IconButton(row, "leaderboardBtn", {440, 0}, size, palette::kAccent,
+                                         "icon_leaderboard", [&ui] { ui.ShowLeaderboardUI(); })
                              .sceneObject();
     // Kept for the periphery and for the screens' reset, which hides them; no screen shows them.
     ui.achievementBtn =
@@ -139,13 +162,16 @@ void AddMenuButtons(Menu& m, SceneObject& page) {
         &m.kit.IconButton(page, "watchRewardedAdBtn", {440, -505}, {150, 120}, palette::kGold, "play", [] {})
              .sceneObject();
     ui.resetBtn = &m.kit
-                       .TextButton(page, "resetBtn", {-440, -505}, {150, 120}, palette::kMuted, "\u21BB",
+                       .IconButton(page, "resetBtn", {-440, -505}, {150, 120}, palette::kMuted, "icon_retry",
                                    [&ui] { ui.RestartGame(); })
                        .sceneObject();
 }
 
 SceneObject& AddMainPage(Menu& m) {
-    SceneObject& page = m.kit.Node(m.canvas, "mainMenu", {0, 0}, kMainPageSize);
+    SceneObject& page = m.kit.Node(m.canvas, "mainMenu", {0, 0}, {kMainPageWidth, -2 * kMainPageInset});
+    RectTransform& rect = *page.GetComponent<RectTransform>();
+    rect.anchorMin.y = 0;
+    rect.anchorMax.y = 1;
     m.kit.Text(page, "gameTitle", {0, 610}, {1000, 200}, 150, "VORLA");
     m.ui.tapToStart = &m.kit
                            .TextButton(page, "tapToStart", {0, -215}, {700, 140}, palette::kGo,
@@ -158,6 +184,7 @@ SceneObject& AddMainPage(Menu& m) {
     m.modes.EasySelect->SetActive(false);  // normal mode until the stored choice says otherwise
     BuildDailyRewardButton(m.kit, page, {0, -505}, m.ui);
     AddMenuButtons(m, page);
+    PinToNearerEdges(page, m.canvas.GetComponent<Canvas>()->referenceResolution.y / 2 - kMainPageInset);
     return page;
 }
 
@@ -165,66 +192,47 @@ SceneObject& AddMainPage(Menu& m) {
 
 struct LevelPage {
     const char* objectName;
-    const char* scene;
     const char* playName;
     const char* backName;
     const char* nextName;  // null on the last page
-    Color top, side, sky;
 };
 
+// In the order of the level themes.
 constexpr LevelPage kLevelPages[] = {
-    {"levelOne",
-     kMeadowScene,
-     "playMeadowBtn",
-     "levelOneBackBtn",
-     "levelOneNextBtn",
-     {0.45f, 0.8f, 0.3f, 1},
-     {0.62f, 0.44f, 0.3f, 1},
-     {0.35f, 0.62f, 1.0f, 1}},
-    {"levelTwo",
-     kCanyonScene,
-     "playCanyonBtn",
-     "levelTwoBackBtn",
-     "levelTwoNextBtn",
-     {0.96f, 0.76f, 0.46f, 1},
-     {0.78f, 0.42f, 0.28f, 1},
-     {0.95f, 0.55f, 0.35f, 1}},
-    {"levelThree",
-     kGlacierScene,
-     "playGlacierBtn",
-     "levelThreeBackBtn",
-     "levelThreeNextBtn",
-     {0.93f, 0.97f, 1.0f, 1},
-     {0.5f, 0.72f, 0.95f, 1},
-     {0.45f, 0.7f, 1.0f, 1}},
-    {"levelFour",
-     kDuskScene,
-     "playDuskBtn",
-     "levelFourBackBtn",
-     nullptr,
-     {0.62f, 0.45f, 0.88f, 1},
-     {0.32f, 0.25f, 0.52f, 1},
-     {0.22f, 0.16f, 0.45f, 1}},
+    {"levelOne", "playMeadowBtn", "levelOneBackBtn", "levelOneNextBtn"},
+    {"levelTwo", "playCanyonBtn", "levelTwoBackBtn", "levelTwoNextBtn"},
+    {"levelThree", "playGlacierBtn", "levelThreeBackBtn", "levelThreeNextBtn"},
+    {"levelFour", "playDuskBtn", "levelFourBackBtn", nullptr},
 };
 
-// A little picture of the level: its sky behind a block of its ground.
-void AddPreview(ScreenKit& kit, SceneObject& page, const LevelPage& level) {
+// A little picture of the level in its own colours: its sky over the void, and a stretch of its path
+// that turns at a red block, each block a lit top over its darker side.
+void AddPreview(ScreenKit& kit, SceneObject& page, const LevelPage& level, const LevelTheme& theme) {
     const std::string base = level.objectName;
     SceneObject& sky =
-        kit.Picture(page, base + "Preview", {0, 110}, {640, 640}, "preview", level.sky).sceneObject();
-    kit.Picture(sky, base + "PreviewSide", {0, -90}, {360, 220}, "", level.side);
-    kit.Picture(sky, base + "PreviewTop", {0, 40}, {360, 60}, "", level.top);
+        kit.Picture(page, base + "Preview", {0, 110}, {640, 640}, "preview", theme.skyTop).sceneObject();
+    kit.Picture(sky, base + "PreviewVoid", {0, -160}, {640, 320}, "", theme.skyBottom);
+    constexpr float kBlock = 110, kSide = 70;
+    const Vec2 blocks[] = {{-220, 150}, {-110, 90}, {0, 30}, {110, -30}, {0, -90}, {-110, -150}};
+    for (int i = 0; i < static_cast<int>(std::size(blocks)); ++i) {
+        const Vec2 at = blocks[i];
+        const std::string name = base + "PreviewBlock" + std::to_string(i);
+        kit.Picture(sky, name + "Side", {at.x, at.y - kSide * 0.5f}, {kBlock, kSide}, "", theme.groundSide);
+        kit.Picture(sky, name + "Top", {at.x, at.y + 8}, {kBlock, 44}, "",
+                    i == 3 ? theme.turnStart : theme.groundTop);
+    }
 }
 
 RectTransform& AddLevelPage(Menu& m, int index) {
     const LevelPage& level = kLevelPages[index];
+    const LevelTheme& theme = LevelThemes()[index];
     SceneObject& page = m.kit.Node(m.canvas, level.objectName, SlidingManager::kBehind, kLevelPageSize);
     page.AddComponent<Panel>(palette::kCard);
-    m.kit.Text(page, std::string(level.objectName) + "Title", {0, 610}, {820, 150}, 100, level.scene);
+    m.kit.Text(page, std::string(level.objectName) + "Title", {0, 610}, {820, 150}, 100, theme.name);
     const std::string count = std::to_string(index + 1) + " / " + std::to_string(std::size(kLevelPages));
     m.kit.Text(page, std::string(level.objectName) + "Count", {0, 500}, {400, 80}, 52, count);
-    AddPreview(m.kit, page, level);
-    const std::string scene = level.scene;
+    AddPreview(m.kit, page, level, theme);
+    const std::string scene = theme.name;
     m.kit.IconButton(page, level.playName, {0, -370}, {420, 170}, palette::kGo, "play",
                      [&pages = m.pages, scene] { pages.playLevel(scene); });
 
@@ -234,7 +242,7 @@ RectTransform& AddLevelPage(Menu& m, int index) {
                                               &SlidingManager::closeLevelFour};
     void (SlidingManager::*const next[])() = {&SlidingManager::openLevelTwo, &SlidingManager::openLevelThree,
                                               &SlidingManager::openLevelFour, nullptr};
-    m.kit.IconButton(page, level.backName, {-300, -620}, {180, 140}, palette::kCalm, "arrow_left",
+    m.kit.IconButton(page, level.backName, {-300, -620}, {180, 140}, palette::kCalm, "icon_back",
                      [&pages, op = back[index]] { (pages.*op)(); });
     if (level.nextName)
         m.kit.IconButton(page, level.nextName, {300, -620}, {180, 140}, palette::kCalm, "arrow_right",
@@ -324,18 +332,38 @@ void AddSwitch(Menu& m, SceneObject& box, float y, const char* caption, ID_strin
     off->SetActive(false);
 }
 
+// The switch for less motion. Its caption is no entry of the dictionary, so it carries both words.
+void AddMotionSwitch(Menu& m, SceneObject& box, float y) {
+    const bool spanish = SystemLanguage::Current().language == Language::Spanish;
+    m.kit
+        .Text(box, "reducedMotionCaption", {-170, y}, {460, 120}, 46,
+              spanish ? "Menos movimiento" : "Less motion")
+        .alignment = TextAlign::Left;
+    // On the canvas, not in the closed panel: it tells the renderer the stored choice at once.
+    ReducedMotion& motion = m.canvas.AddComponent<ReducedMotion>();
+    const auto toggle = [&motion] { motion.Toggle(); };
+    motion.onFace =
+        &m.kit.IconButton(box, "reducedMotionOnBtn", {260, y}, {200, 140}, palette::kGo, "check", toggle)
+             .sceneObject();
+    motion.offFace =
+        &m.kit.IconButton(box, "reducedMotionOffBtn", {260, y}, {200, 140}, palette::kMuted, "cross", toggle)
+             .sceneObject();
+    motion.onFace->SetActive(false);
+}
+
 void AddSettings(Menu& m) {
     UIManager& ui = m.ui;
     SceneObject& panel = m.kit.Shade(m.canvas, "settingsUI").sceneObject();
-    SceneObject& box = m.kit.Card(panel, "settingsBox", {0, 0}, {900, 900}).sceneObject();
-    m.kit.Text(box, "settingsTitle", {0, 330}, {400, 150}, 110, "\u2699");
-    AddSwitch(m, box, 150, "soundCaption", ID_strings::sound, "soundOnBtn", "soundOffBtn", "sound",
+    SceneObject& box = m.kit.Card(panel, "settingsBox", {0, 0}, {900, 1060}).sceneObject();
+    m.kit.Picture(box, "settingsTitle", {0, 410}, {150, 150}, "icon_settings");
+    AddSwitch(m, box, 240, "soundCaption", ID_strings::sound, "soundOnBtn", "soundOffBtn", "icon_sound",
               &UIManager::ToggleSound, ui.soundOnBtn, ui.soundOffBtn);
-    AddSwitch(m, box, -20, "musicCaption", ID_strings::music, "musicOnBtn", "musicOffBtn", "music",
+    AddSwitch(m, box, 80, "musicCaption", ID_strings::music, "musicOnBtn", "musicOffBtn", "icon_music",
               &UIManager::ToggleMusic, ui.musicOnBtn, ui.musicOffBtn);
-    m.kit.TextButton(box, "creditsBtn", {0, -190}, {520, 120}, palette::kCalm, ID_strings::credits,
+    AddMotionSwitch(m, box, -80);
+    m.kit.TextButton(box, "creditsBtn", {0, -240}, {520, 120}, palette::kCalm, ID_strings::credits,
                      [&ui] { ui.OpenTomenUI(); });
-    m.kit.IconButton(box, "closeSettingsBtn", {0, -350}, {240, 130}, palette::kGo, "check",
+    m.kit.IconButton(box, "closeSettingsBtn", {0, -410}, {240, 130}, palette::kGo, "check",
                      [&ui] { ui.HideSettingsUI(); });
     panel.SetActive(false);
     ui.settingsUI = &panel;

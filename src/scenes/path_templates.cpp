@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "scenes/level_geometry.h"
 #include "scenes/level_palette.h"
 #include "scenes/scene_kit.h"
@@ -33,8 +34,11 @@ SceneObject& PathPiece(Engine& engine, const char* name, const char* tag) {
 void ShowGroundBlock(SceneObject& object, const LevelPalette& palette, Vec3 offset) {
     Show(object, MeshDesc::BevelBox(kBlockSize, kBevel).At(offset + kBlockCenter), palette.groundSide);
     const Vec3 topSize{kBlockSize.x + 0.04f, kTopThickness, kBlockSize.z + 0.04f};
+    // The body under it casts the block's shadow.
     Part(object, "Top", MeshDesc::BevelBox(topSize, kBevel * 0.5f), palette.groundTop,
-         offset + Vec3{0, kBlockTop + kTopRaise - kTopThickness / 2, 0});
+         offset + Vec3{0, kBlockTop + kTopRaise - kTopThickness / 2, 0})
+        .GetComponent<Renderer>()
+        ->castShadows = false;
 }
 
 SceneObject& MakeGroundBlock(Engine& engine, const LevelPalette& palette) {
@@ -71,10 +75,20 @@ SceneObject& MakeStair(Engine& engine, const LevelPalette& palette) {
         {"Upper", {tread, rise, kBlockSize.z}, {-kBlockSize.x / 2 + tread / 2, lowTop + 1.5f * rise, 0}},
     };
     for (const Step& s : steps) AddBox(stair, s.size, s.center);
-    Show(stair, MeshDesc::BevelBox(steps[0].size, kBevel).At(steps[0].center), palette.stair);
-    for (int i = 1; i < 3; ++i)
-        Part(stair, steps[i].name, MeshDesc::BevelBox(steps[i].size, kBevel * 0.5f), palette.stair,
-             steps[i].center);
+    // The base is a whole block sunk by the drop, so it shares the ground blocks' mesh and draw.
+    Show(stair, MeshDesc::BevelBox(kBlockSize, kBevel).At({0, lowTop - kBlockSize.y / 2, 0}), palette.stair);
+    // The treads on the base are three of one block, so they share one mesh and one draw; the base
+    // casts the stair's shadow, the treads would add draws for little.
+    const MeshDesc treadMesh = MeshDesc::BevelBox({tread, rise, kBlockSize.z}, kBevel * 0.5f);
+    const struct {
+        const char* name;
+        float across, level;  // tread widths from the high end; rises above the base
+    } treads[] = {{"Middle", 0.5f, 0.5f}, {"Middle", 1.5f, 0.5f}, {"Upper", 0.5f, 1.5f}};
+    for (const auto& t : treads)
+        Part(stair, t.name, treadMesh, palette.stair,
+             {-kBlockSize.x / 2 + tread * t.across, lowTop + rise * t.level, 0})
+            .GetComponent<Renderer>()
+            ->castShadows = false;
     return stair;
 }
 
@@ -95,7 +109,9 @@ std::vector<SceneObject*> MakeRocks(Engine& engine, const LevelPalette& palette)
     for (const Rock& r : rocks) {
         SceneObject& rock = PathPiece(engine, r.name, "Rock");
         const Vec3 center{0, kRockHang + 0.2f - r.body.size.y / 2, 0};
-        Part(rock, "Body", r.body, palette.rock, center, r.euler);
+        // Hanging into the void, a rock has nothing to cast its shadow on.
+        Part(rock, "Body", r.body, palette.rock, center, r.euler).GetComponent<Renderer>()->castShadows =
+            false;
         AddBox(rock, {r.body.size.x * 0.8f, r.body.size.y, r.body.size.z * 0.8f}, center);
         templates.push_back(&rock);
     }

@@ -6,6 +6,7 @@
 #include "audio/sound_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/engine.h"
+#include "platform/ui/appear.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/toggle.h"
 #include "text/global_language.h"
 #include "ui/reward_ui_controller.h"
+#include "ui/score_pop.h"
 #include "ui/ui_manager.h"
 
 namespace vorla {
@@ -25,7 +27,10 @@ const std::string& ScreenKit::English(ID_strings id) const { return english_.at(
 
 SceneObject& ScreenKit::MakeCanvas(std::string name, int sortOrder) {
     SceneObject& object = engine_.CreateObject(std::move(name));
-    object.AddComponent<vorla::Canvas>().sortOrder = sortOrder;
+    vorla::Canvas& canvas = object.AddComponent<vorla::Canvas>();
+    canvas.sortOrder = sortOrder;
+    // The header and the dimming reach the window's edges at any shape; the rest keeps to the middle.
+    canvas.fillScreen = true;
     return object;
 }
 
@@ -61,8 +66,10 @@ Label& ScreenKit::Text(SceneObject& parent, std::string name, Vec2 position, Vec
 }
 
 Panel& ScreenKit::Shade(SceneObject& parent, std::string name) {
-    Panel& panel = Cover(parent, std::move(name)).AddComponent<Panel>(palette::kShade);
+    SceneObject& object = Cover(parent, std::move(name));
+    Panel& panel = object.AddComponent<Panel>(palette::kShade);
     panel.cornerRadius = 0;
+    object.AddComponent<Appear>();
     return panel;
 }
 
@@ -154,16 +161,36 @@ std::shared_ptr<const AnimatorController> RewardDisplayAnimation() {
 
 }  // namespace
 
+namespace {
+
+// Pins an object's rect to a point of its parent's rect, e.g. {0, 0.5f} for the middle of its left edge.
+void Pin(SceneObject& object, Vec2 anchor) {
+    RectTransform& rect = *object.GetComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+}
+
+}  // namespace
+
 void BuildHeader(ScreenKit& kit, SceneObject& canvas, UIManager& ui) {
-    SceneObject& header = kit.Node(canvas, "header", {0, 860}, {1080, 200});
-    header.AddComponent<Image>("", Color{0.04f, 0.06f, 0.14f, 0.45f});
-    kit.Picture(header, "headerCoin", {-470, 0}, {80, 80}, "coin");
-    Label& coins = kit.Text(header, "coinText", {-300, 0}, {240, 100}, 64, "0");
+    // A thin band along the window's top edge, light enough to let the world show through.
+    SceneObject& header = kit.Node(canvas, "header", {}, {0, kHeaderHeight});
+    RectTransform& band = *header.GetComponent<RectTransform>();
+    band.anchorMin = {0, 1};
+    band.anchorMax = {1, 1};
+    band.pivot = {0.5f, 1};
+    header.AddComponent<Image>("", Color{0.04f, 0.06f, 0.14f, 0.3f});
+    Pin(kit.Picture(header, "headerCoin", {70, 0}, {72, 72}, "coin").sceneObject(), {0, 0.5f});
+    Label& coins = kit.Text(header, "coinText", {250, 0}, {220, 100}, 60, "0");
     coins.alignment = TextAlign::Left;
-    kit.Text(header, "bestScoreCaption", {400, 45}, {260, 60}, 40, ID_strings::best_points_top);
-    Label& best = kit.Text(header, "bestScore", {400, -25}, {260, 90}, 64, "0");
-    Label& score = kit.Text(header, "score", {0, -10}, {360, 180}, 140, "0");
+    Pin(coins.sceneObject(), {0, 0.5f});
+    Label& caption =
+        kit.Text(header, "bestScoreCaption", {-140, 38}, {240, 50}, 36, ID_strings::best_points_top);
+    Pin(caption.sceneObject(), {1, 0.5f});
+    Label& best = kit.Text(header, "bestScore", {-140, -22}, {240, 80}, 60, "0");
+    Pin(best.sceneObject(), {1, 0.5f});
+    Label& score = kit.Text(header, "score", {0, -4}, {320, kHeaderHeight}, 116, "0");
     score.sceneObject().AddComponent<Animator>().SetController(ScorePulseAnimation());
+    score.sceneObject().AddComponent<ScorePop>();
     ui.header = &header;
     ui.score = &score;
     ui.bestScore = &best;
@@ -186,6 +213,7 @@ SceneObject& BuildRewardScreen(ScreenKit& kit, SceneObject& canvas, std::functio
     SceneObject& screen = kit.Cover(canvas, "rewardUI");
     Panel& backdrop = screen.AddComponent<Panel>(Color{0.03f, 0.04f, 0.1f, 0.9f});
     backdrop.cornerRadius = 0;
+    screen.AddComponent<Appear>();
     RewardUIController& controller = screen.AddComponent<RewardUIController>();
 
     controller.sunburst =

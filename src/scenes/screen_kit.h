@@ -82,6 +82,9 @@ private:
     DictionaryController::Table english_;
 };
 
+// Canvas units of the header's band at the top of every screen.
+inline constexpr float kHeaderHeight = 150;
+
 // The header of every screen: coins on the left, the best score on the right, the score in the middle.
 // Fills the manager's header, score, bestScore and coinText.
 void BuildHeader(ScreenKit& kit, SceneObject& canvas, UIManager& ui);

@@ -84,7 +84,9 @@ void LeaderboardView::Close() {
 LeaderboardView& BuildLeaderboardView(Engine& engine) {
     engine.BeginBatch();
     SceneObject& root = engine.CreateObject("LeaderboardView");
-    root.AddComponent<Canvas>().sortOrder = kLeaderboardSortOrder;
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.sortOrder = kLeaderboardSortOrder;
+    canvas.fillScreen = true;  // its shade dims the whole window
     LeaderboardView& view = root.AddComponent<LeaderboardView>();
 
     SceneObject& panel = engine.CreateObject("leaderboardPanel", &root);

@@ -132,7 +132,9 @@ Button& AddButton(Engine& engine, std::string name, SceneObject& parent, Vec2 po
 AndroidBackButtonHandler& BuildAndroidBackButtonHandler(Engine& engine) {
     engine.BeginBatch();
     SceneObject& root = engine.CreateObject("AndroidBackButtonHandler");
-    root.AddComponent<Canvas>().sortOrder = kExitDialogSortOrder;
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.sortOrder = kExitDialogSortOrder;
+    canvas.fillScreen = true;  // its shade dims the whole window
     AndroidBackButtonHandler& handler = root.AddComponent<AndroidBackButtonHandler>();
 
     // A shade over the whole canvas: it takes every tap that misses the two buttons.

@@ -21,9 +21,10 @@ public:
     RectTransform* levelFour = nullptr;
 
     static constexpr float kSlideSeconds = 0.25f;
-    static constexpr Vec2 kMainAway{0, 1676};  // the main page leaves upward
-    static constexpr Vec2 kAhead{-1000, 0};    // a level page the player went past
-    static constexpr Vec2 kBehind{1000, 0};    // a level page the player came back from
+    // Far enough that a page sent away lies wholly off the widest and the tallest windows.
+    static constexpr Vec2 kMainAway{0, 4000};  // the main page, as tall as the window, leaves upward
+    static constexpr Vec2 kAhead{-3000, 0};    // a level page the player went past
+    static constexpr Vec2 kBehind{3000, 0};    // a level page the player came back from
 
     void openLevelOne();
     void openMainMenu();

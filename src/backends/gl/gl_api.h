@@ -72,7 +72,14 @@ namespace vorla {
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                     \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
-    X(PFNGLREADPIXELSPROC, ReadPixels)
+    X(PFNGLREADPIXELSPROC, ReadPixels)                           \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
+    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                         \
+    X(PFNGLREADBUFFERPROC, ReadBuffer)
 
 struct GlApi {
 #define VORLA_GL_DECLARE(type, name) type name = nullptr;

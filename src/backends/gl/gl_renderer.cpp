@@ -9,6 +9,7 @@
 #include "backends/gl/gl_shaders.h"
 #include "backends/gl/quad_indices.h"
 #include "backends/gl/render_view.h"
+#include "backends/gl/shadow_pass.h"
 #include "backends/gl/soft_pass.h"
 #include "backends/gl/ui_pass.h"
 #include "backends/gl/world_pass.h"
@@ -19,6 +20,9 @@
 namespace vorla {
 
 namespace {
+
+// Three or four glyphs: small beside a menu frame, and the game's texts are ready within a second.
+constexpr std::chrono::microseconds kGlyphBakingPerFrame{1500};
 
 // Reads "OpenGL ES 3.2 Mesa ..." or "4.5 (Core Profile) Mesa ...".
 bool ParseVersion(const std::string& text, bool& es, int& major, int& minor) {
@@ -38,6 +42,8 @@ struct GlRenderer::Impl {
     std::unique_ptr<FontAtlas> atlas;
     std::unique_ptr<QuadIndices> quads;
     std::unique_ptr<WorldPass> world;
+    std::unique_ptr<ShadowPass> shadow;
+    bool shadows = true;
     std::unique_ptr<SoftPass> soft;
     std::unique_ptr<UiPass> ui;
     std::unique_ptr<FloorPass> floor;
@@ -84,9 +90,11 @@ bool GlRenderer::Impl::Build(const GlConfig& config, std::string& error) {
     atlas = FontAtlas::Load(config.regularFont, config.boldFont, error);
     if (!atlas) return false;
     atlas->BakeText(config.bakeAtLoad);
+    atlas->QueueText(config.bakeLater);
     quads = std::make_unique<QuadIndices>(gl);
     world = WorldPass::Create(gl, dialect, error);
-    if (world) soft = SoftPass::Create(gl, dialect, *quads, error);
+    if (world) shadow = ShadowPass::Create(gl, dialect, error);
+    if (shadow) soft = SoftPass::Create(gl, dialect, *quads, error);
     if (soft) ui = UiPass::Create(gl, dialect, *quads, *atlas, error);
     if (ui) floor = FloorPass::Create(gl, dialect, error);
     if (floor) sky = GlProgram::Build(gl, dialect, "sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
@@ -96,7 +104,6 @@ bool GlRenderer::Impl::Build(const GlConfig& config, std::string& error) {
 }
 
 void GlRenderer::Impl::BeginFrame(const RenderView& view, bool clearColor) {
-    stats = {};
     width = view.width;
     height = view.height;
     gl.Viewport(0, 0, view.width, view.height);
@@ -142,15 +149,18 @@ GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHeight) {
     Impl& r = *impl_;
+    r.atlas->BakeQueued(kGlyphBakingPerFrame);
     if (framebufferWidth <= 0 || framebufferHeight <= 0) {  // a minimised window
         r.stats = {};
         return;
     }
     const GlApi& gl = r.gl;
-    const RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
+    RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
+    r.stats = {};
+    r.world->Collect(engine, view);
+    if (r.shadows) r.shadow->Draw(*r.world, view, r.stats);
     r.BeginFrame(view, /*clearColor=*/false);
     r.DrawSky(view);
-    r.world->Collect(engine, view);
 
     gl.Enable(GL_CULL_FACE);
     r.world->DrawOpaque(view, r.stats);
@@ -161,7 +171,8 @@ void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHei
     gl.DepthMask(GL_FALSE);
     gl.Enable(GL_POLYGON_OFFSET_FILL);
     gl.PolygonOffset(-1, -2);
-    if (view.hasCamera) r.soft->DrawShadows(engine, view, r.stats);
+    // The runner's contact shadow stands in for the shadow map where there is none.
+    if (view.hasCamera && !view.hasShadow) r.soft->DrawShadows(engine, view, r.stats);
     gl.Disable(GL_POLYGON_OFFSET_FILL);
 
     gl.Enable(GL_CULL_FACE);
@@ -177,6 +188,8 @@ void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHei
 }
 
 FrameStats GlRenderer::stats() const { return impl_->stats; }
+
+void GlRenderer::SetShadows(bool on) { impl_->shadows = on; }
 
 const std::string& GlRenderer::contextVersion() const { return impl_->version; }
 
@@ -224,6 +237,7 @@ void GlRenderer::RenderFloor(Engine& engine, int framebufferWidth, int framebuff
         r.floorFrame != Time::frameCount())
         PrepareFloor(engine);
     const RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
+    r.stats = {};
     r.BeginFrame(view, /*clearColor=*/true);
     r.gl.Enable(GL_CULL_FACE);
     r.floor->Draw(r.stats);

@@ -37,6 +37,9 @@ struct GlConfig {
     // UTF-8 characters whose glyphs are baked in both faces while the renderer is made; any other
     // is baked by the first frame that shows it.
     std::string bakeAtLoad = {};
+    // Characters baked in both faces a slice at a time at the start of each frame after that, in
+    // order, so the texts that open later find their glyphs ready.
+    std::string bakeLater = {};
 };
 
 struct FrameStats {
@@ -53,10 +56,13 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // One frame into the framebuffer bound now (the window's): sky, world, shadows, particles, UI.
+    // One frame into the framebuffer bound now (the window's): the shadow map, sky, world, the runner's
+    // contact shadow, particles, UI.
     void Render(Engine& engine, int framebufferWidth, int framebufferHeight);
     // Of the last Render or RenderFloor.
     FrameStats stats() const;
+    // The first light's shadow map, on unless switched off (the benchmark times the frame without it).
+    void SetShadows(bool on);
 
     // The framebuffer's pixels as RGBA rows from the top; call before swapping buffers.
     bool ReadPixels(int width, int height, std::vector<std::uint8_t>& rgbaTopDown) const;

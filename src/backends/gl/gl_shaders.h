@@ -32,13 +32,16 @@ layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aBottom;
 layout(location = 8) in vec4 aParams;
 uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
 uniform vec3 uEye;
 uniform vec3 uLightDir[2];
 uniform vec3 uLightColor[2];
 uniform vec3 uAmbient;
 uniform vec2 uFog;
 out vec3 vLight;
+out vec3 vSun;  // the first light's share, which the shadow map may take away
 out vec3 vSpecular;
+out vec4 vShadow;
 flat out vec4 vTop;
 flat out vec3 vBottom;
 out float vFade;
@@ -52,16 +55,21 @@ void main() {
     n = normalize(n) * sign(dot(m[0], cross(m[1], m[2])));
     vec3 toEye = normalize(uEye - world.xyz);
     float metal = clamp(aParams.x, 0.0, 1.0);
-    vec3 diffuse = uAmbient * (0.85 + 0.15 * n.y);
+    // Sky above, ground below: faces turned up catch a little of the sky's colour.
+    float skyward = n.y * 0.5 + 0.5;
+    vec3 diffuse = uAmbient * mix(vec3(0.7), 0.8 + 0.25 * uSkyTop, skyward);
+    vec3 sun = uLightColor[0] * max(dot(n, uLightDir[0]), 0.0);
     vec3 specular = vec3(0.0);
     for (int i = 0; i < 2; ++i) {
-        diffuse += uLightColor[i] * max(dot(n, uLightDir[i]), 0.0);
+        if (i > 0) diffuse += uLightColor[i] * max(dot(n, uLightDir[i]), 0.0);
         vec3 h = normalize(uLightDir[i] + toEye);
         specular += uLightColor[i] * pow(max(dot(n, h), 0.0), 24.0);
     }
     float up = clamp(reflect(-toEye, n).y * 0.5 + 0.5, 0.0, 1.0);
     vLight = diffuse * (1.0 - 0.55 * metal);
+    vSun = sun * (1.0 - 0.55 * metal);
     vSpecular = metal * (0.8 * specular + 0.35 * mix(uSkyBottom, uSkyTop, up));
+    vShadow = uShadowMatrix * world;
     vTop = aColor;
     vBottom = aBottom.rgb;
     float span = aParams.z - aParams.y;
@@ -74,20 +82,47 @@ void main() {
 
 inline constexpr const char* kLitFragment = R"(
 in vec3 vLight;
+in vec3 vSun;
 in vec3 vSpecular;
+in vec4 vShadow;
 flat in vec4 vTop;
 flat in vec3 vBottom;
 in float vFade;
 in vec4 vFog;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowOn;
 out vec4 oColor;
+// 1 in the sun, 0 in a shadow; the compare's linear filter softens the edge over a texel. What lies
+// outside the map is in the sun.
+float Sunlit() {
+    vec3 p = vShadow.xyz;
+    if (uShadowOn < 0.5 || any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
+    return texture(uShadowMap, p);
+}
 void main() {
     vec3 base = mix(vTop.rgb, vBottom, clamp(vFade, 0.0, 1.0));
-    vec3 lit = base * vLight + vSpecular;
+    float sunlit = Sunlit();
+    vec3 lit = base * (vLight + vSun * sunlit) + vSpecular * (0.3 + 0.7 * sunlit);
     // Past full brightness, scale the colour down whole rather than clip a channel: a sunlit green
     // stays green instead of turning yellow.
     lit /= max(max(max(lit.r, lit.g), lit.b), 1.0);
     oColor = vec4(mix(lit, vFog.rgb, vFog.a), vTop.a);
 }
+)";
+
+// The shadow map: the depth of the lit meshes as the first light sees them.
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0)); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+void main() {}
 )";
 
 // The sky: a strip of bands over the whole screen, its gradient worked out at the bands' edges.
@@ -140,7 +175,8 @@ void main() {
 }
 )";
 
-// The interface, in framebuffer pixels. Mode 0: a rounded rect (uv is the offset from its centre in
+// The interface, in framebuffer pixels. Modes 3 and up: an icon drawn by its distance function, the
+// mode less 3 its number (uv as in mode 0). Mode 0: a rounded rect (uv is the offset from its centre in
 // pixels; shape: half width, half height, corner radius, and a ring's thickness when above 0).
 // Modes 1 and 2: a glyph of the distance-field atlas (uv in atlas pixels; shape.x: screen pixels per
 // unit of the field, shape.y: the field's value on the outline, shape.z: in mode 2, the width of a
@@ -169,8 +205,102 @@ inline constexpr const char* kUiShapeFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vShape;
+flat in float vMode;
 out vec4 oColor;
+// Distances for the icons, in units of half the icon's side, from Inigo Quilez's 2D distance functions.
+float Box(vec2 p, vec2 b) {
+    vec2 q = abs(p) - b;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+}
+float Segment(vec2 p, vec2 a, vec2 b, float r) {
+    vec2 pa = p - a, ba = b - a;
+    return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0)) - r;
+}
+float Triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+    vec2 e0 = b - a, e1 = c - b, e2 = a - c, v0 = p - a, v1 = p - b, v2 = p - c;
+    vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                     vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+                 vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return -sqrt(d.x) * sign(d.y);
+}
+// A ring of radius r and half width w, open where the angle from +y lies beyond `open` radians.
+float Arc(vec2 p, float r, float w, float open) {
+    float d = abs(length(p) - r) - w;
+    float angle = abs(atan(p.x, p.y));
+    return angle > open ? max(d, w * 0.5) + (angle - open) * r : d;
+}
+float Icon(int icon, vec2 p) {
+    if (icon == 0) {  // home
+        float roof = Triangle(p, vec2(-0.85, 0.05), vec2(0.0, 0.8), vec2(0.85, 0.05));
+        float body = Box(p - vec2(0.0, -0.35), vec2(0.55, 0.42));
+        float door = Box(p - vec2(0.0, -0.5), vec2(0.15, 0.27));
+        return max(min(roof, body), -door);
+    }
+    if (icon == 1) {  // retry: an arc that ends in an arrow head
+        float arc = Arc(p, 0.6, 0.12, 2.4);
+        float head = Triangle(p, vec2(-0.05, 0.95), vec2(-0.05, 0.25), vec2(0.42, 0.6));
+        return min(arc, head);
+    }
+    if (icon == 2) {  // characters: a head over shoulders
+        float head = length(p - vec2(0.0, 0.35)) - 0.33;
+        float shoulders = max(length(p - vec2(0.0, -0.75)) - 0.62, -p.y - 0.75);
+        return min(head, shoulders);
+    }
+    if (icon == 3) {  // help: a question mark
+        vec2 q = p - vec2(0.0, 0.3);
+        q = vec2(q.x - q.y, q.x + q.y) * 0.7071;  // the hook opens at its lower left
+        float hook = Arc(q, 0.36, 0.12, 2.3);
+        float stem = Segment(p, vec2(0.0, -0.06), vec2(0.0, -0.28), 0.12);
+        float dot = length(p - vec2(0.0, -0.62)) - 0.14;
+        return min(min(hook, stem), dot);
+    }
+    if (icon == 4) {  // settings: a gear
+        float angle = atan(p.y, p.x);
+        float teeth = smoothstep(-0.2, 0.2, cos(angle * 8.0)) * 0.18;
+        float wheel = length(p) - (0.62 + teeth);
+        return max(wheel, -(length(p) - 0.26));
+    }
+    if (icon == 5) {  // sound: a speaker and two waves
+        float cone = Triangle(p, vec2(-0.2, 0.0), vec2(0.15, 0.6), vec2(0.15, -0.6));
+        float box = Box(p - vec2(-0.45, 0.0), vec2(0.22, 0.24));
+        float waves = min(Arc(p.yx - vec2(0.0, 0.15), 0.42, 0.07, 0.75),
+                          Arc(p.yx - vec2(0.0, 0.15), 0.72, 0.07, 0.7));
+        waves = max(waves, 0.3 - p.x);
+        return min(min(cone, box), waves);
+    }
+    if (icon == 6) {  // music: a note
+        float head = length((p - vec2(-0.22, -0.5)) * vec2(1.0, 1.35)) - 0.28;
+        float stem = Box(p - vec2(0.02, 0.1), vec2(0.07, 0.6));
+        float flag = Segment(p, vec2(0.05, 0.68), vec2(0.5, 0.3), 0.1);
+        return min(min(head, stem), flag);
+    }
+    if (icon == 7) {  // back: an arrow to the left
+        float head = Triangle(p, vec2(-0.8, 0.0), vec2(-0.1, 0.62), vec2(-0.1, -0.62));
+        float shaft = Box(p - vec2(0.3, 0.0), vec2(0.45, 0.17));
+        return min(head, shaft);
+    }
+    if (icon == 8) {  // leaderboard: a podium of three steps
+        float middle = Box(p - vec2(0.0, -0.15), vec2(0.25, 0.65));
+        float left = Box(p - vec2(-0.56, -0.4), vec2(0.25, 0.4));
+        float right = Box(p - vec2(0.56, -0.55), vec2(0.25, 0.25));
+        return min(middle, min(left, right));
+    }
+    if (icon == 9) {  // pause: two bars
+        return min(Box(p - vec2(-0.3, 0.0), vec2(0.16, 0.62)), Box(p - vec2(0.3, 0.0), vec2(0.16, 0.62)));
+    }
+    return Triangle(p, vec2(-0.45, 0.7), vec2(-0.45, -0.7), vec2(0.75, 0.0));  // play
+}
 void main() {
+    if (vMode > 2.5) {
+        float unit = min(vShape.x, vShape.y);
+        float d = Icon(int(vMode - 3.0 + 0.5), vUv / unit) * unit;
+        oColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
+        return;
+    }
     vec2 q = abs(vUv) - vShape.xy + vShape.z;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
     float a = clamp(0.5 - d, 0.0, 1.0);

@@ -52,11 +52,16 @@ RenderView MakeView(Engine& engine, int width, int height) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Mat4 projection =
         Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClipPlane, camera->farClipPlane);
-    view.viewProj = projection * camera->viewMatrix();
-    view.eye = t.position();
+    const Vec3 shake = view.settings.reducedMotion ? Vec3{} : view.settings.viewShake;
+    view.viewProj = projection * camera->viewMatrix() * Mat4::Trs(-shake, Quat::Identity(), Vec3::One());
+    view.eye = t.position() + shake;
     view.right = t.rotation().Rotate(Vec3::Right());
     view.up = t.rotation().Rotate(Vec3::Up());
     view.frustum = FrustumOf(view.viewProj);
+    view.fieldOfView = camera->fieldOfView;
+    view.aspect = aspect;
+    view.nearClip = camera->nearClipPlane;
+    view.farClip = camera->farClipPlane;
     return view;
 }
 
@@ -69,6 +74,9 @@ void SetViewUniforms(const GlApi& gl, const GlProgram& program, const RenderView
     gl.Uniform3f(program.Uniform("uSkyTop"), s.skyTopColor.r, s.skyTopColor.g, s.skyTopColor.b);
     gl.Uniform3f(program.Uniform("uSkyBottom"), s.skyBottomColor.r, s.skyBottomColor.g, s.skyBottomColor.b);
     gl.Uniform3f(program.Uniform("uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
+    gl.UniformMatrix4fv(program.Uniform("uShadowMatrix"), 1, GL_FALSE, view.shadowMatrix.m);
+    gl.Uniform1f(program.Uniform("uShadowOn"), view.hasShadow ? 1.0f : 0.0f);
+    gl.Uniform1i(program.Uniform("uShadowMap"), RenderView::kShadowTextureUnit);
     float towards[3 * RenderView::kMaxLights], colors[3 * RenderView::kMaxLights];
     for (int i = 0; i < RenderView::kMaxLights; ++i)
         for (int k = 0; k < 3; ++k) {

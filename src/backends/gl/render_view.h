@@ -18,6 +18,7 @@ struct DirectionalLight {
 
 struct RenderView {
     static constexpr int kMaxLights = 2;
+    static constexpr int kShadowTextureUnit = 1;  // the interface's atlas keeps unit 0
 
     bool hasCamera = false;
     int width = 0, height = 0;
@@ -25,6 +26,10 @@ struct RenderView {
     Vec3 eye;
     Vec3 right{1, 0, 0}, up{0, 1, 0};  // the camera's axes, for quads that face it
     Frustum frustum{};
+    float fieldOfView = 60, aspect = 1, nearClip = 0.3f, farClip = 1000;
+    // World to the shadow map's [0, 1] cube, set by the shadow pass when it drew one this frame.
+    Mat4 shadowMatrix;
+    bool hasShadow = false;
     RenderSettings settings;
     DirectionalLight lights[kMaxLights]{};
 };

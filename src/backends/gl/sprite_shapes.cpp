@@ -25,8 +25,21 @@ constexpr Named kKnown[] = {
     {"digit_9", {SpriteKind::Symbol, Color::White(), 0, "9"}},
 };
 
+constexpr SpriteShape Icon(int index) { return {SpriteKind::Icon, Color::White(), 0, {}, index}; }
+
 // Words in other names, first match wins: more specific words come before the ones they contain.
 constexpr Named kWords[] = {
+    {"icon_home", Icon(0)},
+    {"icon_retry", Icon(1)},
+    {"icon_characters", Icon(2)},
+    {"icon_help", Icon(3)},
+    {"icon_settings", Icon(4)},
+    {"icon_sound", Icon(5)},
+    {"icon_music", Icon(6)},
+    {"icon_back", Icon(7)},
+    {"icon_leaderboard", Icon(8)},
+    {"icon_pause", Icon(9)},
+    {"icon_play", Icon(10)},
     {"coin", {SpriteKind::Disc, {1.0f, 0.8f, 0.15f, 1}, 0, {}}},
     {"check", {SpriteKind::Symbol, Color::White(), 0, "\u2714"}},
     {"tick", {SpriteKind::Symbol, Color::White(), 0, "\u2714"}},
@@ -41,6 +54,7 @@ constexpr Named kWords[] = {
     {"heart", {SpriteKind::Symbol, Color::White(), 0, "\u2665"}},
     {"music", {SpriteKind::Symbol, Color::White(), 0, "\u266B"}},
     {"sound", {SpriteKind::Symbol, Color::White(), 0, "\u266A"}},
+    {"frame", {SpriteKind::Frame, Color::White(), 0.2f, {}}},
     {"ring", {SpriteKind::Ring, Color::White(), 0, {}}},
     {"circle", {SpriteKind::Disc, Color::White(), 0, {}}},
     {"round", {SpriteKind::Disc, Color::White(), 0, {}}},

@@ -8,12 +8,15 @@
 #include "backends/gl/sprite_shapes.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/render/render_world.h"
 #include "platform/time.h"
+#include "platform/ui/appear.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_world.h"
 
 namespace vorla {
@@ -22,6 +25,9 @@ namespace {
 
 constexpr float kBoldFromSize = 56;  // canvas units: headings and big numbers are bold
 constexpr std::uint64_t kPruneEvery = 600;
+constexpr float kFirstIconMode = 3;
+constexpr float kPressedScale = 0.92f;
+constexpr float kSpringSeconds = 0.4f;  // the shape shader's modes from here on are its icons
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 
@@ -90,6 +96,7 @@ void UiPass::Draw(Engine& engine, int framebufferWidth, int framebufferHeight, F
     runCount_ = 0;
     clipSet_ = false;
     stats_ = &stats;
+    reducedMotion_ = engine.render().settings().reducedMotion;
     const auto width = static_cast<float>(framebufferWidth), height = static_cast<float>(framebufferHeight);
     for (const GlProgram* program : {&shapes_, &glyphs_}) {
         gl_.UseProgram(program->id());
@@ -105,15 +112,63 @@ void UiPass::Draw(Engine& engine, int framebufferWidth, int framebufferHeight, F
     if (frame_ % kPruneEvery == 0) Prune();
 }
 
+// The motion an object shows on top of its layout: the press of the control it belongs to and the
+// coming in of the panel it lies on. Worked out in screen units about each one's centre.
+UiPass::Motion UiPass::MotionOf(const UiWorld& ui, const SceneObject& object) {
+    Motion m;
+    if (reducedMotion_) return m;
+    const double now = Time::unscaledTime();
+    bool pressSeen = false, appearSeen = false;
+    for (const SceneObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->parent()) {
+        if (!pressSeen)
+            if (const Control* control = o->GetComponent<Control>()) {
+                pressSeen = true;
+                const float s = PressScale(ui, *control, now);
+                if (s != 1) m = m.Then(s, 1, o->GetComponent<RectTransform>()->screenRect().center());
+            }
+        if (!appearSeen)
+            if (const Appear* appear = o->GetComponent<Appear>()) {
+                appearSeen = true;
+                AppearState& state = appears_[appear];
+                if (state.lastFrame + 1 < frame_) state.since = now;
+                state.lastFrame = frame_;
+                const float t = appear->seconds > 0
+                                    ? Clamp01(static_cast<float>(now - state.since) / appear->seconds)
+                                    : 1;
+                const float eased = 1 - (1 - t) * (1 - t) * (1 - t);
+                if (t < 1)
+                    m = m.Then(appear->fromScale + (1 - appear->fromScale) * eased, eased,
+                               o->GetComponent<RectTransform>()->screenRect().center());
+            }
+    }
+    return m;
+}
+
+// Down to kPressedScale while held, then back with a small overshoot that dies out.
+float UiPass::PressScale(const UiWorld& ui, const Control& control, double now) {
+    PressState& state = presses_[&control];
+    state.lastFrame = frame_;
+    const bool held = ui.pressed() == &control;
+    if (state.held && !held) state.releasedAt = now;
+    state.held = held;
+    if (held) return kPressedScale;
+    const auto t = static_cast<float>(now - state.releasedAt);
+    if (state.releasedAt < 0 || t > kSpringSeconds) return 1;
+    return 1 - (1 - kPressedScale) * std::exp(-t * 14) * std::cos(t * 28);
+}
+
 void UiPass::Visit(Engine& engine, const Canvas& canvas, SceneObject& object, const UiPlacement& placement) {
     const auto toFramebuffer = [this](const UiRect& r) {
         return UiRect{r.x * toFramebuffer_[0], r.y * toFramebuffer_[1], r.width * toFramebuffer_[0],
                       r.height * toFramebuffer_[1]};
     };
-    const Placed at{toFramebuffer(canvas.CanvasToScreen(placement.canvasRect())),
-                    canvas.scale() * std::fabs(placement.space.scale.y) * toFramebuffer_[1]};
+    const Motion motion = MotionOf(engine.ui(), object);
+    const UiRect screen = motion.Apply(canvas.CanvasToScreen(placement.canvasRect()));
+    const Placed at{toFramebuffer(screen),
+                    canvas.scale() * std::fabs(placement.space.scale.y) * toFramebuffer_[1] * motion.scale};
     if (at.rect.empty()) return;
-    const Color tint = ControlTint(engine.ui(), object);
+    Color tint = ControlTint(engine.ui(), object);
+    tint.a *= motion.alpha;
     bool clipped = false;
     for (const auto& component : object.components()) {
         const auto* widget = dynamic_cast<const Widget*>(component.get());
@@ -130,6 +185,15 @@ void UiPass::Visit(Engine& engine, const Canvas& canvas, SceneObject& object, co
             DrawImage(*image, at, tint, 0);
         }
     }
+    // The keyboard's control wears a ring a little outside it, over whatever it draws.
+    const Control* control = object.GetComponent<Control>();
+    if (control && control == engine.ui().focused()) {
+        const float grow = 0.08f * std::fmin(at.rect.width, at.rect.height) + 4;
+        const UiRect ring{at.rect.x - grow, at.rect.y - grow, at.rect.width + 2 * grow,
+                          at.rect.height + 2 * grow};
+        AddRoundRect(ring, Color{1, 1, 1, motion.alpha}, 0.25f * std::fmin(ring.width, ring.height),
+                     grow * 0.6f);
+    }
 }
 
 void UiPass::DrawImage(const Image& image, const Placed& at, Color tint, float cornerUnits) {
@@ -145,6 +209,9 @@ void UiPass::DrawImage(const Image& image, const Placed& at, Color tint, float c
         case SpriteKind::RoundRect:
             AddRoundRect(r, color, std::fmax(cornerUnits * at.unitPixels, shape.corner * shorter));
             break;
+        case SpriteKind::Frame:
+            AddRoundRect(r, color, shape.corner * shorter, shorter * 0.1f);
+            break;
         case SpriteKind::Disc:
             AddRoundRect(r, color, shorter * 0.5f);
             break;
@@ -154,6 +221,14 @@ void UiPass::DrawImage(const Image& image, const Placed& at, Color tint, float c
         case SpriteKind::Symbol:
             DrawSymbol(shape.symbol, r, color);
             break;
+        case SpriteKind::Icon: {
+            const float side = shorter * 0.5f;
+            const UiRect square{r.center().x - side, r.center().y - side, 2 * side, 2 * side};
+            const float uv[4] = {-side, -side, side, side};
+            const float box[4] = {side, side, 0, 0};
+            AddQuad(square, uv, color, box, static_cast<float>(kFirstIconMode + shape.icon));
+            break;
+        }
         case SpriteKind::Dots: {
             // Three dots that brighten in turn, so a wait looks alive.
             const float d = std::fmin(r.height, r.width / 4) * 0.3f;
@@ -224,7 +299,8 @@ void UiPass::AddQuad(const UiRect& r, const float uv[4], Color color, const floa
     v.rgba[3] = Byte(color.a);
     for (int i = 0; i < 4; ++i) v.shape[i] = shape[i];
     v.mode = mode;
-    std::vector<Vertex>& out = RunFor(mode < 0.5f ? Kind::Shape : Kind::Glyph, r).vertices;
+    const bool glyph = mode > 0.5f && mode < kFirstIconMode - 0.5f;
+    std::vector<Vertex>& out = RunFor(glyph ? Kind::Glyph : Kind::Shape, r).vertices;
     for (int corner = 0; corner < 4; ++corner) {
         const bool right = corner & 1, top = corner & 2;
         v.x = right ? r.x + r.width : r.x;
@@ -322,6 +398,10 @@ void UiPass::UploadAtlas() {
 void UiPass::Prune() {
     for (auto it = texts_.begin(); it != texts_.end();)
         it = frame_ - it->second.usedIn > kPruneEvery ? texts_.erase(it) : std::next(it);
+    for (auto it = presses_.begin(); it != presses_.end();)
+        it = frame_ - it->second.lastFrame > kPruneEvery ? presses_.erase(it) : std::next(it);
+    for (auto it = appears_.begin(); it != appears_.end();)
+        it = frame_ - it->second.lastFrame > kPruneEvery ? appears_.erase(it) : std::next(it);
 }
 
 }  // namespace vorla

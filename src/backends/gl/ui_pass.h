@@ -22,7 +22,10 @@
 namespace vorla {
 
 class Engine;
+class Appear;
 class Canvas;
+class Control;
+class UiWorld;
 class Image;
 class Label;
 class SceneObject;
@@ -60,8 +63,35 @@ private:
         float unitPixels;  // framebuffer pixels per canvas unit, the object's own scale included
     };
 
+    // A scale about a centre and a fade, in screen units; Then puts another after it.
+    struct Motion {
+        float scale = 1, alpha = 1;
+        Vec2 offset;  // screen point p goes to offset + scale * p
+        Motion Then(float s, float a, Vec2 center) const {
+            Motion m;
+            m.scale = scale * s;
+            m.alpha = alpha * a;
+            m.offset = center * (1 - s) + offset * s;
+            return m;
+        }
+        UiRect Apply(const UiRect& r) const {
+            return {offset.x + r.x * scale, offset.y + r.y * scale, r.width * scale, r.height * scale};
+        }
+    };
+    struct PressState {
+        bool held = false;
+        double releasedAt = -1;
+        std::uint64_t lastFrame = 0;
+    };
+    struct AppearState {
+        std::uint64_t lastFrame = 0;
+        double since = 0;
+    };
+
     UiPass(const GlApi& gl, GlProgram shapes, GlProgram glyphs, QuadIndices& quads, FontAtlas& atlas);
     void Visit(Engine& engine, const Canvas& canvas, SceneObject& object, const UiPlacement& placement);
+    Motion MotionOf(const UiWorld& ui, const SceneObject& object);
+    float PressScale(const UiWorld& ui, const Control& control, double now);
     void DrawImage(const Image& image, const Placed& at, Color tint, float cornerUnits);
     void DrawLabel(const Label& label, const Placed& at, Color tint, bool bold);
     void DrawSymbol(std::string_view utf8, const UiRect& rect, Color color);
@@ -88,12 +118,15 @@ private:
     std::size_t runCount_ = 0;
     std::vector<Vertex> staging_;
     std::unordered_map<const Label*, CachedText> texts_;
+    std::unordered_map<const Control*, PressState> presses_;
+    std::unordered_map<const Appear*, AppearState> appears_;
     std::vector<GlyphQuad> symbolQuads_;
     std::uint64_t frame_ = 0;
     float toFramebuffer_[2] = {1, 1};  // screen units to framebuffer pixels
     FrameStats* stats_ = nullptr;      // of the frame being drawn
     UiRect clip_;
     bool clipSet_ = false;
+    bool reducedMotion_ = false;  // of the frame being drawn
 };
 
 }  // namespace vorla

@@ -89,8 +89,9 @@ void WorldPass::Collect(Engine& engine, const RenderView& view) {
         const MeshRef& ref = meshes_.Get(desc);
         const MeshInstance instance =
             InstanceOf(ref.fitted ? world * ref.fit : world, r->sharedMaterial().get());
-        const int variant =
-            (Determinant3(world) < 0 ? kMirrored : 0) | (instance.color[3] < 0.999f ? kTranslucent : 0);
+        const int variant = (Determinant3(world) < 0 ? kMirrored : 0) |
+                            (instance.color[3] < 0.999f ? kTranslucent : 0) |
+                            (r->castShadows ? 0 : kNoShadow);
         BatchFor(*ref.mesh, variant).instances.push_back(instance);
     }
     Upload();
@@ -131,7 +132,19 @@ void WorldPass::Draw(const RenderView& view, bool translucent, FrameStats& stats
     gl_.FrontFace(GL_CW);
 }
 
-void WorldPass::DrawBatch(const Batch& batch, FrameStats& stats) {
+void WorldPass::DrawCasters(FrameStats& stats) const {
+    for (int b = 0; b < batchCount_; ++b)
+        if (!(batches_[b].variant & (kTranslucent | kNoShadow))) DrawBatch(batches_[b], stats);
+    gl_.FrontFace(GL_CW);
+}
+
+bool WorldPass::HasCasters() const {
+    for (int b = 0; b < batchCount_; ++b)
+        if (!(batches_[b].variant & (kTranslucent | kNoShadow))) return true;
+    return false;
+}
+
+void WorldPass::DrawBatch(const Batch& batch, FrameStats& stats) const {
     // Our meshes wind their front faces clockwise as seen on screen (left-handed world, y up).
     gl_.FrontFace((batch.variant & kMirrored) ? GL_CCW : GL_CW);
     gl_.BindVertexArray(batch.mesh->vao.id());

@@ -1,7 +1,8 @@
 // The lit meshes of the world: every renderer that is active, enabled and in the camera's view,
 // grouped by mesh into instanced draws. Colour and material values travel per instance, so any
 // number of materials on one mesh still costs one draw; only a mirrored pose (front faces turn) or
-// a see-through colour (drawn after the opaque ones, blended) splits a mesh's group.
+// a see-through colour (drawn after the opaque ones, blended) or a renderer that casts no shadow splits
+// a mesh's group.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,9 @@ public:
     void Collect(Engine& engine, const RenderView& view);
     void DrawOpaque(const RenderView& view, FrameStats& stats);
     void DrawTranslucent(const RenderView& view, FrameStats& stats);
+    // The opaque instances that cast shadows again, with the program bound now: into the shadow map.
+    void DrawCasters(FrameStats& stats) const;
+    bool HasCasters() const;
 
     // Every instance gathered by the last Collect, with its mesh: fn(const MeshData&, const MeshInstance&).
     template <class Fn>
@@ -42,7 +46,7 @@ public:
     }
 
 private:
-    enum Variant : int { kMirrored = 1, kTranslucent = 2 };
+    enum Variant : int { kMirrored = 1, kTranslucent = 2, kNoShadow = 4 };
     struct Batch {
         GpuMesh* mesh = nullptr;
         int variant = 0;
@@ -54,7 +58,7 @@ private:
     Batch& BatchFor(GpuMesh& mesh, int variant);
     void Upload();
     void Draw(const RenderView& view, bool translucent, FrameStats& stats);
-    void DrawBatch(const Batch& batch, FrameStats& stats);
+    void DrawBatch(const Batch& batch, FrameStats& stats) const;
 
     const GlApi& gl_;
     GlProgram program_;

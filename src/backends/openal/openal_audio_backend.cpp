@@ -6,8 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <utility>
 
 namespace vorla {
 
@@ -37,15 +38,16 @@ private:
     int saved_ = -1;
 };
 
-bool IsSounding(ALuint source) {
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING || state == AL_PAUSED;
-}
+// How often the streaming thread looks at its streams when no call wakes it: well inside one of the
+// device's mixes, so the short queue never runs dry.
+constexpr auto kFeedPeriod = std::chrono::milliseconds(4);
+
+// Calls arriving in one frame are few; room for a burst (a scene's start) keeps the queue from growing.
+constexpr std::size_t kQueueRoom = 64;
 
 }  // namespace
 
-std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Create(std::string& error) {
+std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Create(std::string& error, Streaming streaming) {
     ALCdevice* device = nullptr;
     {
         const QuietStderr quiet;
@@ -62,141 +64,145 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Create(std::string& erro
         error = "the audio device would not start: the game plays on without sound";
         return nullptr;
     }
-    return std::make_unique<OpenAlAudioBackend>(Key{}, device, context);
+    return std::make_unique<OpenAlAudioBackend>(Key{}, device, context, streaming);
 }
 
-OpenAlAudioBackend::OpenAlAudioBackend(Key, ALCdevice* device, ALCcontext* context)
+OpenAlAudioBackend::OpenAlAudioBackend(Key, ALCdevice* device, ALCcontext* context, Streaming streaming)
     : device_(device), context_(context) {
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     deviceName_ = name ? name : "";
-    oneShots_.resize(kOneShotVoices);
-    for (OneShot& v : oneShots_) {
-        alGenSources(1, &v.source);
-        alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSourcef(v.source, AL_ROLLOFF_FACTOR, 0.0f);
-    }
+    const bool onThread = kHasThreads && streaming == Streaming::OnThread;
+    mixer_ = std::make_unique<OpenAlMixer>(onThread ? StreamShape::OnThread() : StreamShape::InFrames());
+    if (!onThread) return;
+    pending_.reserve(kQueueRoom);
+    working_.reserve(kQueueRoom);
+    thread_ = std::thread([this] { Run(); });
 }
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
-    for (OneShot& v : oneShots_) {
-        alSourceStop(v.source);
-        alDeleteSources(1, &v.source);
+    if (thread_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
     }
-    channels_.clear();
-    longOneShots_.clear();
-    buffers_.reset();
+    mixer_.reset();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
     alcCloseDevice(device_);
 }
 
-OpenAlAudioBackend::Channel& OpenAlAudioBackend::ChannelOf(AudioSourceId source) { return channels_[source]; }
+void OpenAlAudioBackend::Send(Command command) {
+    if (!thread_.joinable()) {
+        Apply(command);
+        return;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(command));
+    }
+    wake_.notify_one();
+}
+
+void OpenAlAudioBackend::Apply(const Command& c) {
+    OpenAlMixer& m = *mixer_;
+    switch (c.kind) {
+        case Command::Kind::Prepare:
+            return m.Prepare(c.clip);
+        case Command::Kind::SetSource:
+            return m.SetSource(c.source, c.settings);
+        case Command::Kind::Release:
+            return m.ReleaseSource(c.source);
+        case Command::Kind::OneShot:
+            return m.PlayOneShot(c.source, c.clip, c.scale);
+        case Command::Kind::Play:
+            return m.PlayClip(c.source, c.clip, c.settings);
+        case Command::Kind::Pause:
+            return m.PauseClip(c.source);
+        case Command::Kind::Resume:
+            return m.ResumeClip(c.source);
+        case Command::Kind::Stop:
+            return m.StopClip(c.source);
+        case Command::Kind::Mute:
+            return m.SetMasterMute(c.flag);
+        case Command::Kind::DevicePause:
+            return PauseDevice(c.flag);
+    }
+}
+
+// The streaming thread: applies the calls in the order they came, then tops up every stream and renders
+// a clip that was asked for ahead. A call wakes it at once, so a one-shot is not held back to the next
+// feed.
+void OpenAlAudioBackend::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait_for(lock, kFeedPeriod, [this] { return quit_ || !pending_.empty(); });
+        std::swap(pending_, working_);
+        const bool quit = quit_;
+        lock.unlock();
+        for (const Command& c : working_) Apply(c);
+        working_.clear();
+        if (quit) return;
+        mixer_->Update(0);
+        lock.lock();
+    }
+}
 
 void OpenAlAudioBackend::Prepare(const AudioClipPtr& clip) {
-    // A long clip needs nothing ahead: its stream renders the first chunks as it starts.
-    if (clip) buffers_->Enqueue(clip);
+    if (clip) Send({.kind = Command::Kind::Prepare, .clip = clip});
 }
 
 void OpenAlAudioBackend::SetSource(AudioSourceId source, const AudioSourceSettings& settings) {
-    Channel& ch = ChannelOf(source);
-    ch.settings = settings;
-    if (ch.main) {
-        ch.main->SetGain(Gain(settings, 1));
-        ch.main->SetLoop(settings.loop);
-    }
-    for (const OneShot& v : oneShots_)
-        if (v.owner == source && IsSounding(v.source)) alSourcef(v.source, AL_GAIN, Gain(settings, v.scale));
-    for (const LongOneShot& l : longOneShots_)
-        if (l.owner == source) l.stream->SetGain(Gain(settings, l.scale));
+    Send({.kind = Command::Kind::SetSource, .source = source, .settings = settings});
 }
 
 void OpenAlAudioBackend::ReleaseSource(AudioSourceId source) {
-    if (Channel& ch = ChannelOf(source); ch.main) FadeAway(std::move(ch.main));
-    channels_.erase(source);
-    for (OneShot& v : oneShots_)
-        if (v.owner == source) v.owner = 0;
-    for (LongOneShot& l : longOneShots_)
-        if (l.owner == source) l.owner = 0;
-}
-
-OpenAlAudioBackend::OneShot& OpenAlAudioBackend::FreeVoice() {
-    for (OneShot& v : oneShots_)
-        if (!IsSounding(v.source)) return v;
-    return *std::min_element(oneShots_.begin(), oneShots_.end(),
-                             [](const OneShot& a, const OneShot& b) { return a.order < b.order; });
+    Send({.kind = Command::Kind::Release, .source = source});
 }
 
 void OpenAlAudioBackend::PlayOneShot(AudioSourceId source, const AudioClipPtr& clip, float volumeScale) {
-    if (!clip || clip->frameCount() <= 0) return;
-    const AudioSourceSettings settings = ChannelOf(source).settings;
-    const float gain = Gain(settings, volumeScale);
-    if (!OpenAlBufferCache::Fits(*clip)) {
-        LongOneShot& l =
-            longOneShots_.emplace_back(LongOneShot{std::make_unique<OpenAlStream>(), source, volumeScale});
-        l.stream->Start(clip, false, gain);
-        return;
-    }
-    const ALuint buffer = buffers_->Get(clip);
-    OneShot& v = FreeVoice();
-    alSourceStop(v.source);
-    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(v.source, AL_GAIN, gain);
-    alSourcePlay(v.source);
-    v.owner = source;
-    v.scale = volumeScale;
-    v.order = nextOrder_++;
+    Send({.kind = Command::Kind::OneShot, .source = source, .clip = clip, .scale = volumeScale});
 }
 
 void OpenAlAudioBackend::PlayClip(AudioSourceId source, const AudioClipPtr& clip,
                                   const AudioSourceSettings& settings) {
-    Channel& ch = ChannelOf(source);
-    ch.settings = settings;
-    if (ch.main && ch.main->playing()) FadeAway(std::move(ch.main));
-    if (!ch.main) ch.main = std::make_unique<OpenAlStream>();
-    ch.main->Start(clip, settings.loop, Gain(settings, 1));
+    Send({.kind = Command::Kind::Play, .source = source, .clip = clip, .settings = settings});
 }
 
 void OpenAlAudioBackend::PauseClip(AudioSourceId source) {
-    if (Channel& ch = ChannelOf(source); ch.main) ch.main->Pause();
+    Send({.kind = Command::Kind::Pause, .source = source});
 }
 
 void OpenAlAudioBackend::ResumeClip(AudioSourceId source) {
-    if (Channel& ch = ChannelOf(source); ch.main) ch.main->Resume();
+    Send({.kind = Command::Kind::Resume, .source = source});
 }
 
 void OpenAlAudioBackend::StopClip(AudioSourceId source) {
-    if (Channel& ch = ChannelOf(source); ch.main) ch.main->FadeToStop();
+    Send({.kind = Command::Kind::Stop, .source = source});
 }
 
-// What played before fades out on a stream of its own, owned by no source, while the new clip starts.
-void OpenAlAudioBackend::FadeAway(std::unique_ptr<OpenAlStream> stream) {
-    if (!stream->playing()) return;
-    stream->FadeToStop();
-    longOneShots_.push_back({std::move(stream), 0, 1});
+void OpenAlAudioBackend::SetMasterMute(bool mute) { Send({.kind = Command::Kind::Mute, .flag = mute}); }
+
+void OpenAlAudioBackend::Update(double gameTime) {
+    if (!thread_.joinable()) mixer_->Update(gameTime);
 }
 
-void OpenAlAudioBackend::SetMasterMute(bool mute) { alListenerf(AL_GAIN, mute ? 0.0f : 1.0f); }
-
-void OpenAlAudioBackend::Update(double /*gameTime*/) {
-    buffers_->RenderPending();
-    for (auto& [id, ch] : channels_)
-        if (ch.main) ch.main->Update();
-    for (LongOneShot& l : longOneShots_) l.stream->Update();
-    longOneShots_.erase(std::remove_if(longOneShots_.begin(), longOneShots_.end(),
-                                       [](const LongOneShot& l) { return !l.stream->playing(); }),
-                        longOneShots_.end());
-}
-
+// Pausing the device waits for its mixer to stop, so it too belongs on the streaming thread.
 void OpenAlAudioBackend::SetDevicePaused(bool paused) {
     if (paused == devicePaused_) return;
+    devicePaused_ = paused;
+    Send({.kind = Command::Kind::DevicePause, .flag = paused});
+}
+
+void OpenAlAudioBackend::PauseDevice(bool paused) {
     if (!alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) return;
     // ALC_SOFT_pause_device's two calls, declared here: the browser's OpenAL has no alext.h.
     using DeviceCall = void (*)(ALCdevice*);
     const auto pause = reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
     const auto resume = reinterpret_cast<DeviceCall>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
-    if (!pause || !resume) return;
-    (paused ? pause : resume)(device_);
-    devicePaused_ = paused;
+    if (pause && resume) (paused ? pause : resume)(device_);
 }
 
 }  // namespace vorla

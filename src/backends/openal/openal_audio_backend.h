@@ -1,7 +1,7 @@
-// The desktop's sound, on OpenAL Soft. Short clips are rendered whole once and played by a small pool
-// of sources, so effects overlap at no cost per play; each game source's main voice (the music) is a
-// stream that renders its clip a chunk at a time in Update, so a long track never delays a frame. The
-// main voice fades when it pauses, stops or gives way to another clip; one-shots are never faded.
+// The desktop's sound, on OpenAL Soft. By default a thread of its own renders the music and the effects
+// and feeds the device, so no frame pays for synthesis and a stream queues only 46 ms ahead: a fade
+// starts almost at the sample of its call. The game's calls only leave a note for that thread. Where
+// there are no threads (the browser), the same mixer runs in the frame: Update feeds it.
 //
 //   std::string error;
 //   std::unique_ptr<AudioBackend> audio = OpenAlAudioBackend::Create(error);
@@ -10,25 +10,32 @@
 
 #include <AL/alc.h>
 
-#include <cstdint>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_map>
+#include <thread>
 #include <vector>
 
-#include "backends/openal/openal_buffer_cache.h"
-#include "backends/openal/openal_stream.h"
+#include "backends/openal/openal_mixer.h"
 #include "platform/audio/audio_backend.h"
 
 namespace vorla {
 
 class OpenAlAudioBackend : public AudioBackend {
 public:
-    // Effects that may sound at once; a further one takes the voice that started first.
-    static constexpr int kOneShotVoices = 16;
+    enum class Streaming { OnThread, InFrames };
+    // The browser's build has no threads: there it always streams in frames.
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kHasThreads = false;
+#else
+    static constexpr bool kHasThreads = true;
+#endif
+    static constexpr Streaming kDefaultStreaming = kHasThreads ? Streaming::OnThread : Streaming::InFrames;
 
     // Opens the default output device. Null, with `error` set to one line, when there is none.
-    static std::unique_ptr<OpenAlAudioBackend> Create(std::string& error);
+    static std::unique_ptr<OpenAlAudioBackend> Create(std::string& error,
+                                                      Streaming streaming = kDefaultStreaming);
     ~OpenAlAudioBackend() override;
     OpenAlAudioBackend(const OpenAlAudioBackend&) = delete;
     OpenAlAudioBackend& operator=(const OpenAlAudioBackend&) = delete;
@@ -43,6 +50,7 @@ public:
     void ResumeClip(AudioSourceId source) override;
     void StopClip(AudioSourceId source) override;
     void SetMasterMute(bool mute) override;
+    // Feeds the mixer when it streams in frames; nothing to do when its thread does.
     void Update(double gameTime) override;
 
     // Holds the whole device still (a paused game), where the driver can; everything resumes where it
@@ -52,43 +60,56 @@ public:
     const std::string& deviceName() const { return deviceName_; }
 
 private:
-    struct Channel {
-        AudioSourceSettings settings;
-        std::unique_ptr<OpenAlStream> main;
-    };
-    struct OneShot {
-        ALuint source = 0;
-        AudioSourceId owner = 0;
+    // One call of the game, kept for the streaming thread. Plain values and shared clips, so that
+    // queueing one allocates nothing once the queues have grown to a frame's worth.
+    struct Command {
+        enum class Kind {
+            Prepare,
+            SetSource,
+            Release,
+            OneShot,
+            Play,
+            Pause,
+            Resume,
+            Stop,
+            Mute,
+            DevicePause
+        };
+        Kind kind = Kind::Prepare;
+        AudioSourceId source = 0;
+        AudioClipPtr clip{};
+        AudioSourceSettings settings{};
         float scale = 1;
-        std::uint64_t order = 0;  // when it started, to find the oldest
-    };
-    // A one-shot too long to hold whole, or a main voice fading away.
-    struct LongOneShot {
-        std::unique_ptr<OpenAlStream> stream;
-        AudioSourceId owner = 0;
-        float scale = 1;
+        bool flag = false;
     };
     struct Key {};
 
 public:
-    OpenAlAudioBackend(Key, ALCdevice* device, ALCcontext* context);
+    OpenAlAudioBackend(Key, ALCdevice* device, ALCcontext* context, Streaming streaming);
 
 private:
-    Channel& ChannelOf(AudioSourceId source);
-    static float Gain(const AudioSourceSettings& s, float scale) { return s.mute ? 0.0f : s.volume * scale; }
-    OneShot& FreeVoice();
-    void FadeAway(std::unique_ptr<OpenAlStream> stream);
+    void Send(Command command);
+    void Apply(const Command& command);
+    void PauseDevice(bool paused);
+    void Run();
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::string deviceName_;
-    std::unordered_map<AudioSourceId, Channel> channels_;
-    std::vector<OneShot> oneShots_;
-    std::vector<LongOneShot> longOneShots_;
-    std::uint64_t nextOrder_ = 1;
-    // Freed by the destructor after every source that may hold its buffers, before the context goes.
-    std::unique_ptr<OpenAlBufferCache> buffers_ = std::make_unique<OpenAlBufferCache>();
-    bool devicePaused_ = false;
+    bool devicePaused_ = false;  // the caller's view, to skip repeats
+    std::unique_ptr<OpenAlMixer> mixer_;
+
+    // Thread safety: with a streaming thread, the mixer and everything it holds (streams, gain ramps,
+    // buffers, voices) are touched only by that thread, from its start to its join; the clips they
+    // render are immutable or guard their own first render. The main thread only appends to
+    // `pending_` under `mutex_`; the thread swaps it for `working_` under the same lock and applies the
+    // calls in order outside it, so neither waits on the other's work.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Command> pending_;
+    std::vector<Command> working_;  // the thread's own
+    bool quit_ = false;
+    std::thread thread_;  // last: started once everything it uses exists
 };
 
 }  // namespace vorla

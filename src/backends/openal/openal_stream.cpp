@@ -13,9 +13,10 @@ void ToPcm16(const std::vector<float>& in, std::vector<std::int16_t>& out) {
 
 ALenum Pcm16Format(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
 
-OpenAlStream::OpenAlStream() {
+OpenAlStream::OpenAlStream(StreamShape shape)
+    : shape_(shape), buffers_(static_cast<std::size_t>(std::max(shape.buffers, 2))) {
     alGenSources(1, &source_);
-    alGenBuffers(kBuffers, buffers_.data());
+    alGenBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
     alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcef(source_, AL_ROLLOFF_FACTOR, 0.0f);
     idle_.assign(buffers_.begin(), buffers_.end());
@@ -24,7 +25,7 @@ OpenAlStream::OpenAlStream() {
 OpenAlStream::~OpenAlStream() {
     Stop();
     alDeleteSources(1, &source_);
-    alDeleteBuffers(kBuffers, buffers_.data());
+    alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
 }
 
 void OpenAlStream::Start(const AudioClipPtr& clip, bool loop, float gain) {
@@ -38,7 +39,7 @@ void OpenAlStream::Start(const AudioClipPtr& clip, bool loop, float gain) {
 }
 
 void OpenAlStream::QueueStart() {
-    for (int i = 0; i < kStartChunks && !idle_.empty(); ++i) {
+    for (int i = 0; i < shape_.startChunks && !idle_.empty(); ++i) {
         const ALuint b = idle_.back();
         if (!QueueNext(b)) break;
         idle_.pop_back();
@@ -98,11 +99,12 @@ void OpenAlStream::Unqueue() {
 bool OpenAlStream::QueueNext(ALuint buffer) {
     if (ended_ || drained_) return false;
     const int channels = clip_->channels();
+    const std::int64_t chunk = shape_.chunkFrames;
     const std::int64_t total = clip_->frameCount();
-    floats_.assign(static_cast<std::size_t>(kChunkFrames * channels), 0.0f);
+    floats_.assign(static_cast<std::size_t>(chunk * channels), 0.0f);
     std::int64_t filled = 0;
-    while (filled < kChunkFrames) {
-        const std::int64_t n = std::min<std::int64_t>(kChunkFrames - filled, total - next_);
+    while (filled < chunk) {
+        const std::int64_t n = std::min(chunk - filled, total - next_);
         clip_->Render(next_, std::span<float>(floats_).subspan(static_cast<std::size_t>(filled * channels),
                                                                static_cast<std::size_t>(n * channels)));
         filled += n;

@@ -2,12 +2,11 @@
 // long clip costs a chunk at a time: music starts after one small chunk and loops without a seam (the
 // chunk that crosses the end carries on from the clip's first frame). Pausing and stopping fade the
 // rendered samples out instead of cutting them, so they never click; the fade starts with the first
-// chunk not yet queued, at most kBuffers chunks after the call.
+// chunk not yet queued, at most the shape's queue after the call.
 #pragma once
 
 #include <AL/al.h>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,16 +15,25 @@
 
 namespace vorla {
 
+// How much a stream queues ahead: what it can outlast between two Updates, and how late a fade starts.
+struct StreamShape {
+    int chunkFrames;
+    int buffers;
+    // Chunks rendered inside Start, before the first sound: the rest come in the next Update.
+    int startChunks;
+
+    int queuedFrames() const { return chunkFrames * buffers; }
+
+    // Fed by the game's frames: six chunks of 46 ms (0.28 s) outlast a stalled frame on a busy machine.
+    static constexpr StreamShape InFrames() { return {2048, 6, 2}; }
+    // Fed by a thread that wakes every few milliseconds: 46 ms ahead outlast two of the device's mixes
+    // of 23 ms, so a fade starts within 46 ms of the call.
+    static constexpr StreamShape OnThread() { return {256, 8, 2}; }
+};
+
 class OpenAlStream {
 public:
-    static constexpr int kBuffers = 6;
-    // About 46 ms at 44.1 kHz: six of them (0.28 s) outlast a stalled frame on a busy machine, and a fade
-    // still starts within them.
-    static constexpr int kChunkFrames = 2048;
-    // Chunks rendered inside Start, before the first sound: the rest come in the next Update.
-    static constexpr int kStartChunks = 2;
-
-    OpenAlStream();
+    explicit OpenAlStream(StreamShape shape);
     ~OpenAlStream();
     OpenAlStream(const OpenAlStream&) = delete;
     OpenAlStream& operator=(const OpenAlStream&) = delete;
@@ -55,8 +63,9 @@ private:
 
     enum class After { Nothing, Pause, Stop };
 
+    StreamShape shape_;
     ALuint source_ = 0;
-    std::array<ALuint, kBuffers> buffers_{};
+    std::vector<ALuint> buffers_;
     std::vector<ALuint> idle_;  // buffers not queued
     AudioClipPtr clip_;
     std::int64_t next_ = 0;  // first frame of the next chunk

@@ -1,7 +1,8 @@
 // What the audio server asks of a device. A backend sees sources by id: each source is a channel with
 // one main voice (music, or a clip played with Play) and any number of overlapping one-shots, and its
 // volume and mute apply to everything it plays. Calls come on the main thread and must never block:
-// a backend that streams or synthesises does it in pieces (see Prepare and Update).
+// a backend that streams or synthesises does it on a thread of its own where there are threads, or in
+// pieces (see Prepare and Update) where there are none.
 #pragma once
 
 #include <cstdint>

@@ -28,6 +28,10 @@ struct RenderSettings {
     Color fogColor{0.85f, 0.92f, 1.0f, 1.0f};
     float fogStart = 40.0f;  // distances from the camera
     float fogEnd = 120.0f;
+    // An offset of the drawn view only, world units: a shake that leaves every camera where it is.
+    Vec3 viewShake;
+    // The player asked for less motion: no shake, no springing or growing interface.
+    bool reducedMotion = false;
 };
 
 class RenderWorld : public EngineSystem {

@@ -23,7 +23,15 @@ public:
         : sharedMaterial_(std::move(material)), ownMesh_(mesh) {}
     // A copy shares the material, an own copy included (it makes its own on first use), and starts
     // unseen by the cameras.
-    Renderer(const Renderer& o) : Component(o), sharedMaterial_(o.sharedMaterial_), ownMesh_(o.ownMesh_) {}
+    Renderer(const Renderer& o)
+        : Component(o),
+          castShadows(o.castShadows),
+          sharedMaterial_(o.sharedMaterial_),
+          ownMesh_(o.ownMesh_) {}
+
+    // Authored: whether it darkens what lies behind it from the light. Thin layers on a body that casts
+    // anyway leave it off and save the backend a draw.
+    bool castShadows = true;
 
     // The material as shared with other renderers: changing it changes them all.
     const std::shared_ptr<Material>& sharedMaterial() const { return sharedMaterial_; }

@@ -28,6 +28,14 @@ UiSpace Canvas::toScreen() const {
     return {offset, {s, s}};
 }
 
+UiRect Canvas::rect() const {
+    const float s = scale();
+    if (!fillScreen || s <= 0) return referenceRect();
+    const Vec2 size{static_cast<float>(Input::screenWidth()) / s,
+                    static_cast<float>(Input::screenHeight()) / s};
+    return {(referenceResolution.x - size.x) * 0.5f, (referenceResolution.y - size.y) * 0.5f, size.x, size.y};
+}
+
 UiRect Canvas::pixelRect() const { return toScreen().Apply(rect()); }
 
 Vec2 Canvas::CanvasToScreen(Vec2 canvasPoint) const { return toScreen().Apply(canvasPoint); }

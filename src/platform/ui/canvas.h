@@ -1,6 +1,9 @@
 // The root of a screen of the interface. Its children are laid out in canvas units on a rect of the
 // reference resolution; the canvas is scaled to fit the screen whole, centred, and nothing of it is
-// drawn or touched outside that area. Canvases with a higher sort order lie on top.
+// drawn or touched outside that area. A canvas that fills the screen grows its rect, in its own units,
+// to the whole screen around that centred area instead: what is anchored to its middle stays where it
+// was, what is anchored to its edges or stretched reaches the screen's edges. Canvases with a higher
+// sort order lie on top.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,7 @@ class Canvas : public Component {
 public:
     Vec2 referenceResolution{1080, 1920};  // canvas units; portrait for the game
     int sortOrder = 0;
+    bool fillScreen = false;
 
     // The nearest canvas on the object or above it; null outside any canvas.
     static Canvas* Of(const SceneObject& object);
@@ -27,8 +31,10 @@ public:
     UiRect pixelRect() const;
     UiRect clipRect() const { return pixelRect(); }
 
-    // The canvas in its own units, and the placement its children are laid out in.
-    UiRect rect() const { return {0, 0, referenceResolution.x, referenceResolution.y}; }
+    // The canvas in its own units, and the placement its children are laid out in. The reference
+    // area is always (0, 0) to the reference resolution; a canvas that fills the screen reaches past it.
+    UiRect rect() const;
+    UiRect referenceRect() const { return {0, 0, referenceResolution.x, referenceResolution.y}; }
     UiPlacement rootPlacement() const { return {rect(), {}}; }
 
     Vec2 CanvasToScreen(Vec2 canvasPoint) const;
