@@ -52,7 +52,7 @@ SceneObject& PlateTrap(Engine& engine, const LevelPalette& palette, const char* 
     return trap;
 }
 
-// Sparks that stream from an object all the time, so it reads as alight from afar.
+// Sparks that stream from an object, so it reads as alight from afar.
 ParticleSystem& Glow(SceneObject& object, Color color, float size) {
     SceneObject& sparks = object.engine().CreateObject("Glow", &object);
     ParticleSystem& glow = sparks.AddComponent<ParticleSystem>();
