@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What recording a replay costs and weighs: heap allocations of one vorla-sim level run with and
 // without --record (the same seed and autopilot) at two lengths, so the per-step cost shows apart from
 // the one-off reservation and file write, and the replay's size per minute of play.

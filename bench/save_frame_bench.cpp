@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What saving costs the frame that changed something: the desktop store in a fresh directory under
 // $TMPDIR (or /var/tmp, which is on disk where /tmp may be memory) holds a save of the game's size;
 // each frame changes the coins and ends, and the end of the frame is timed. The store's closing flush

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop game as a player starts it: the real vorla binary on a virtual display (xvfb-run), with
 // OpenAL's null driver for a sound device. Screenshots are read back and checked for what must show.
 #include <gtest/gtest.h>

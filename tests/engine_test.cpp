@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's contract with behaviours: callback order, routines, delayed calls, clones, scenes.
 #include <gtest/gtest.h>
 

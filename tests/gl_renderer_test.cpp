@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GL renderer on a real context (Mesa, offscreen): what a player would see in the pixels, for
 // both the desktop GL 3.3 core and the ES 3.0 shaders, the draw calls it costs, and its text layout.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The moving traps, the torus and its bullet, the mini enemies and the targets, each on a small scene
 // of its own with the engine stepped at fixed frames.
 #include <gtest/gtest.h>

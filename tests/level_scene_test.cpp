@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the real level scenes: each level is built by its own builder, as the menu loads
 // it, and stepped at 60 frames per second with scripted taps.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preferences store: the memory store, the game's facade, and the desktop's prefs.json.
 #include <gtest/gtest.h>
 

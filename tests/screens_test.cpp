@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens of the main menu and of the levels, the mode choice and the menu's pages, on the real
 // "Main" and level scenes, driven through the pointer and the back key as a player would.
 #include <gtest/gtest.h>

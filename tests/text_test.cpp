@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dictionary: which table a device gets, the texts word for word, and labels taking them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/desktop_display.h"
 
 #include "text/dictionary_controller.h"

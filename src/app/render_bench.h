@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla --bench-render: how fast the renderer draws a level in play, against the floor of what this
 // rasteriser needs for the same pixels and triangles.
 //

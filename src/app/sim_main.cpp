@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim: runs any registered scene headless at a fixed step and prints one JSON summary.
 #include <cstdio>
 #include <string_view>
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
     }
     if (parse.options.help) {
         std::fputs(SimUsage(), stdout);
+        return 0;
+    }
+    if (parse.options.version) {
+        std::printf("vorla %s\n", VORLA_VERSION);
         return 0;
     }
     RegisterScenes();

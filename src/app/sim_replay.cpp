@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/sim_replay.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim's replays: --record writes the level run it plays as a replay file, and --replay plays one
 // again, headless and without touching the save, to check the score it claims.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/vorla_options.h"
 
 #include "app/command_line.h"
@@ -22,7 +23,8 @@ const char* VorlaUsage() {
            "  --version          print the version and exit\n"
            "  --help             show this help and exit\n"
            "Controls: tap, click, Space or Enter to jump and turn; Esc goes back; arrows and Tab\n"
-           "move between buttons, Enter presses; M mutes; F11 toggles full screen.\n";
+           "move between buttons, Enter presses; M mutes; F11 toggles full screen. Gamepad: A jumps,\n"
+           "B goes back, Start presses, the D-pad and the left stick move between buttons.\n";
 }
 
 VorlaParse ParseVorlaOptions(int argc, char** argv) {

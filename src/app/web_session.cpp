@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/web_session.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/torus_trap_controller.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A torus beside a turn block: once placed it watches the runner, and the first time the runner comes
 // onto the line of the torus's run it fires one bullet back down that run. One shot per enabling.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine: owns every scene object and server, and runs one frame at a time.
 //
 // One frame (Frame):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Size-class free lists for routine frames, so starting a routine in play never reaches the heap.
 // Memory grows in chunks when a class runs dry and is kept for reuse; single-threaded by design.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/prefs.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preferences store: integers and strings by key that outlive the program. An absent key, or a key
 // holding the other kind of value, reads as the caller's default; only a string that is a plain decimal
 // integer in range reads as that integer.

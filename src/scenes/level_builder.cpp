@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/level_builder.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/level_screens.h"
 
 #include "platform/engine.h"

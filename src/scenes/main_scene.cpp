@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/main_scene.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/trap_templates.h"
 
 #include <string_view>

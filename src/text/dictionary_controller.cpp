@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/dictionary_controller.h"
 
 #include "platform/log.h"

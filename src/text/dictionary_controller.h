@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the screens in the device's language. On an English device every label keeps the text
 // authored with the scene; on a Spanish device the Spanish table replaces it, and on any other device
 // the English table does.

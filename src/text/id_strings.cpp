@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/id_strings.h"
 
 namespace vorla {

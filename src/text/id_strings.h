@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The identifiers of the fixed texts of the screens. A label names its text by one of these; the
 // dictionary holds the words for it in each language.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens of the main menu and of a level: the start, in-game and game-over screens, the score,
 // best-score and coin labels, the instructions, the settings panel, the daily-reward button and the
 // reward screen, and the buttons that change scene. One instance per scene that has screens; isMain

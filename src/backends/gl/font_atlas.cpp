@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/font_atlas.h"
 
 #include <algorithm>

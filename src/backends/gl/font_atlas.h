@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyphs of the interface's two faces (DejaVu Sans and its bold) as signed distance fields in
 // one single-channel atlas, so one bake serves every text size. Glyphs are baked on first use, any
 // code point the font has (accents, "ñ", "¿", "¡" and the rest), and packed in rows; the atlas

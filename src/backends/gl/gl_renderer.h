@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the live world and its interface with OpenGL 3.3 core or OpenGL ES 3.0, whichever context is
 // current when it is created: the shaders are one source with the #version line chosen at run time.
 //

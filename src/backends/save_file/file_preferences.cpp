@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/save_file/file_preferences.h"
 
 #include <dirent.h>

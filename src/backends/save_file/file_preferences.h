@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's preferences store: prefs.json in the data directory, the text of prefs_json.h.
 //
 // One copy of the game at a time owns a data directory: the store takes an exclusive lock on
