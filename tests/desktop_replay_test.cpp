@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot.h"
+#include "app/daily_ghost.h"
 #include "app/desktop_replay.h"
 #include "app/sim_replay.h"
 #include "flow/game_manager.h"
@@ -28,6 +29,8 @@
 #include "platform/scene_registry.h"
 #include "platform/time.h"
 #include "player/player_controller.h"
+#include "progress/daily_path.h"
+#include "progress/daily_run.h"
 #include "scenes/level_scenes.h"
 #include "scenes/scenes.h"
 #include "sim_process.h"
@@ -296,6 +299,87 @@ TEST_F(DesktopReplay, APauseMidRunLeavesTheRunReplayable) {
     EXPECT_GT(run.score, 5) << "turns on both sides of the pause";
     const test::Result sim = test::Sim("--replay " + Keep(run, Path("paused.replay")), true);
     EXPECT_EQ(sim.status, 0) << sim.out;
+}
+
+}  // namespace
+}  // namespace vorla
+
+namespace vorla {
+namespace {
+
+// Today's ghost across a program start: the day's best daily run is kept as a file, and played again
+// in an engine of its own it gives the very poses the live run left; a file that does not read or
+// reproduce gives no ghost and one warning.
+TEST_F(DesktopReplay, TheDaysBestDailyRunGivesTheSameGhostAfterARestart) {
+    const CivilDate today{2026, 12, 24};
+    const std::string dir = Path("replays");
+    fs::create_directories(dir);
+    for (const char* day : {"daily-2026-11-23", "daily-2026-11-24", "Canyon-2026-01-01"})
+        std::ofstream(dir + "/" + day + ".replay") << "kept\n";
+    GhostTrack live;
+    Replay kept;
+    {
+        DesktopLoop desktop(dir);
+        const DailyPath path = DailyPathOn(today, DailyLevels());
+        DailyRun::Start(path, today);
+        desktop.Start(path.level);
+        ASSERT_TRUE(desktop.PlayUntil(&Over)) << "the random presses kill the runner in time";
+        std::int64_t after = 0;
+        desktop.PlayUntil([&after] { return ++after > 4 * 60; });
+        desktop.recorder().Finish();
+        ASSERT_TRUE(DailyRun::Ghost()) << "the run is the day's first best";
+        live = *DailyRun::Ghost();
+        kept = *desktop.recorder().lastRun();
+        DailyRun::Stop();
+    }
+    const std::string file = dir + "/" + DailyReplayName(today) + ".replay";
+    EXPECT_EQ(test::ReadFile(file), WriteReplay(kept));
+    EXPECT_FALSE(fs::exists(dir + "/daily-2026-11-23.replay")) << "31 days back: gone";
+    EXPECT_TRUE(fs::exists(dir + "/daily-2026-11-24.replay")) << "30 days back: kept";
+    EXPECT_TRUE(fs::exists(dir + "/Canyon-2026-01-01.replay")) << "not a daily run";
+
+    // The next program start: nothing in memory but the file.
+    DailyRun::KeepGhost(today, {});
+    EXPECT_FALSE(LoadDailyGhost(dir, {2026, 12, 23})) << "no file for that day, no ghost";
+    ASSERT_TRUE(LoadDailyGhost(dir, today));
+    DailyRun::Start(DailyPathOn(today, DailyLevels()), today);
+    ASSERT_TRUE(DailyRun::Ghost());
+    EXPECT_EQ(DailyRun::Ghost()->size(), live.size());
+    EXPECT_TRUE(*DailyRun::Ghost() == live) << "pose for pose";
+    DailyRun::Stop();
+
+    Replay forged = kept;
+    forged.score += 1;
+    Replay otherDay = kept;
+    otherDay.seed ^= 1;
+    const std::string text = WriteReplay(kept);
+    const struct {
+        const char* name;
+        std::string text;
+        const char* says;
+    } damaged[] = {
+        {"cut off", text.substr(0, text.size() / 2), "truncated"},
+        {"forged score", WriteReplay(forged), "not the"},
+        {"not the day's path", WriteReplay(otherDay), "not the path of 2026-12-24"},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::trunc) << c.text;
+        std::vector<std::string> warnings;
+        {
+            ScopedLogSink sink([&warnings](LogLevel level, std::string_view line) {
+                if (level == LogLevel::Warning) warnings.emplace_back(line);
+            });
+            DailyRun::KeepGhost(today, {});
+            EXPECT_FALSE(LoadDailyGhost(dir, today));
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("no ghost today"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.says), std::string::npos) << warnings[0];
+        DailyRun::Start(DailyPathOn(today, DailyLevels()), today);
+        EXPECT_FALSE(DailyRun::Ghost());
+        DailyRun::Stop();
+    }
 }
 
 }  // namespace

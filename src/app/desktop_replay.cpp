@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/daily_ghost.h"
 #include "app/sim_options.h"
 #include "app/sim_replay.h"
 #include "flow/game_manager.h"
@@ -18,6 +19,7 @@
 #include "platform/time.h"
 #include "player/player_controller.h"
 #include "progress/coin_manager.h"
+#include "progress/daily_bests.h"
 #include "progress/daily_run.h"
 #include "progress/score_manager.h"
 #include "ui/character_manager.h"
@@ -62,6 +64,7 @@ void RunRecorder::Attach(Engine& engine) {
 std::optional<std::uint64_t> RunRecorder::SeedFor(const std::string& scene) {
     loaded_ = true;
     next_.reset();
+    nextDaily_.reset();
     if (!LevelScene(scene)) return std::nullopt;
     // What the level reads as it builds and plays, taken as the old scene has gone.
     Replay r;
@@ -72,6 +75,7 @@ std::optional<std::uint64_t> RunRecorder::SeedFor(const std::string& scene) {
     // The daily path's level plays the day's seed, the same for every player.
     const std::optional<std::uint64_t> daily = DailyRun::SeedFor(scene);
     r.seed = daily ? *daily : nextSeed_();
+    if (daily) nextDaily_ = DailyRun::Date();
     r.store = RunStore(engine_->prefs());
     r.character = CharacterName(engine_->prefs().GetInt(CharacterManager::CURRENT_CHARACTER_KEY, 0));
     next_ = std::move(r);
@@ -88,6 +92,7 @@ void RunRecorder::BeforeStep() {
 void RunRecorder::Begin() {
     run_ = std::move(*next_);
     next_.reset();
+    daily_ = nextDaily_;
     const GameManager* gm = GameManager::Instance;
     run_.mode = gm && gm->getStateLevel() == GameManager::EASY ? "easy" : "normal";
     presses_.clear();
@@ -122,25 +127,29 @@ void RunRecorder::End() {
     run_.steps = steps_;
     run_.score = score_;
     run_.presses.assign(presses_.begin(), presses_.end());
-    KeepIfBest(run_);
+    KeepIfBest(run_, run_.level);
+    if (daily_) {
+        KeepIfBest(run_, DailyReplayName(*daily_));
+        ForgetOldDailies(*daily_);
+    }
     lastRun_ = run_;
 }
 
-std::int64_t RunRecorder::BestOf(const std::string& level) {
-    const auto known = best_.find(level);
+std::int64_t RunRecorder::BestOf(const std::string& name) {
+    const auto known = best_.find(name);
     if (known != best_.end()) return known->second;
     std::string error;
-    const std::optional<Replay> kept = ReadReplay(dir_ + "/" + level + ".replay", error);
+    const std::optional<Replay> kept = ReadReplay(dir_ + "/" + name + ".replay", error);
     // A kept run this game cannot read is beaten by any run.
-    return best_[level] = kept ? kept->score : -1;
+    return best_[name] = kept ? kept->score : -1;
 }
 
-void RunRecorder::KeepIfBest(const Replay& run) {
-    if (dir_.empty() || warned_ || run.score <= BestOf(run.level)) return;
+void RunRecorder::KeepIfBest(const Replay& run, const std::string& name) {
+    if (dir_.empty() || warned_ || run.score <= BestOf(name)) return;
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(dir_, ec);
-    const std::string path = dir_ + "/" + run.level + ".replay";
+    const std::string path = dir_ + "/" + name + ".replay";
     // Written aside and renamed over the old one, so a crash never leaves half a replay.
     const std::string temp = path + "." + std::to_string(std::random_device{}()) + ".tmp";
     const bool written = !ec && WriteTextFile(temp, WriteReplay(run));
@@ -152,7 +161,19 @@ void RunRecorder::KeepIfBest(const Replay& run) {
         warned_ = true;
         return;
     }
-    best_[run.level] = run.score;
+    best_[name] = run.score;
+}
+
+void RunRecorder::ForgetOldDailies(CivilDate today) {
+    namespace fs = std::filesystem;
+    const std::int64_t oldest = DaysFromCivil(today) - kDailyBestsDaysBack;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& file = it->path();
+        const std::optional<CivilDate> day = DailyReplayDate(file.stem().string());
+        std::error_code ignored;  // one that stays is only a few hundred bytes
+        if (file.extension() == ".replay" && day && DaysFromCivil(*day) < oldest) fs::remove(file, ignored);
+    }
 }
 
 // ---- ReplayPlayback --------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "app/replay_file.h"
 #include "platform/input.h"
+#include "platform/local_clock.h"
 
 namespace vorla {
 
@@ -25,7 +26,8 @@ std::function<std::uint64_t()> SessionSeeds(bool repeatable);
 // Around each engine step of the desktop loop: BeforeStep, the step, AfterStep.
 class RunRecorder {
 public:
-    // `dir` keeps each level's best run as LEVEL.replay; empty keeps none.
+    // `dir` keeps each level's best run as LEVEL.replay and the day's best daily run as
+    // daily-YYYY-MM-DD.replay, for the last 30 days; empty keeps none.
     RunRecorder(std::string dir, std::function<std::uint64_t()> nextSeed);
 
     // Seeds every level load of `engine` from now on; each one begins a new run.
@@ -42,14 +44,16 @@ private:
     std::optional<std::uint64_t> SeedFor(const std::string& scene);
     void Begin();
     void End();
-    void KeepIfBest(const Replay& run);
-    std::int64_t BestOf(const std::string& level);
+    void KeepIfBest(const Replay& run, const std::string& name);
+    std::int64_t BestOf(const std::string& name);
+    void ForgetOldDailies(CivilDate today);
 
     std::string dir_;
     std::function<std::uint64_t()> nextSeed_;
     Engine* engine_ = nullptr;
-    bool loaded_ = false;                // a scene loaded since the last step
-    std::optional<Replay> next_;         // the level run that load begins
+    bool loaded_ = false;                         // a scene loaded since the last step
+    std::optional<Replay> next_;                  // the level run that load begins
+    std::optional<CivilDate> nextDaily_, daily_;  // the day of a daily run, next and in play
     Replay run_;                         // the run in play, or the last one, with its presses kept apart:
     std::vector<std::int64_t> presses_;  // reserved once for the longest run
     std::int64_t steps_ = 0;
@@ -58,7 +62,7 @@ private:
     int score_ = 0;
     bool inLevel_ = false;                      // run_ is a level run not yet ended
     bool recording_ = false;                    // its steps still count
-    std::map<std::string, std::int64_t> best_;  // each level's kept score, once read
+    std::map<std::string, std::int64_t> best_;  // each kept run's score, by name, once read
     bool warned_ = false;
     std::optional<Replay> lastRun_;
 };

@@ -12,6 +12,7 @@
 #include "app/autopilot.h"
 #include "app/command_line.h"
 #include "app/desktop_display.h"
+#include "app/daily_ghost.h"
 #include "app/desktop_replay.h"
 #include "app/png_file.h"
 #include "app/sim_replay.h"
@@ -34,6 +35,7 @@
 #include "platform/scene_registry.h"
 #include "platform/system_language.h"
 #include "platform/time.h"
+#include "progress/daily_path.h"
 #include "ui/pause_screen.h"
 
 namespace vorla {
@@ -318,11 +320,13 @@ int RunDesktop(const VorlaOptions& o) {
         std::fprintf(stderr, "vorla: %s\n", error.c_str());
         return 1;
     }
-    // Fixed-step runs are for tests and screenshots: the same every time.
-    Random::Seed(o.frames ? 1 : std::random_device{}());
     SystemLanguage::SetCurrent(LanguageFromEnvironment(o.lang));
     SystemLocalClock clock;
     LocalClock::SetCurrent(&clock);
+    // Today's ghost is played again in an engine of its own, before the game's exists.
+    if (!replay && !o.frames && !dataDir.empty()) LoadDailyGhost(dataDir + "/replays", Today(clock));
+    // Fixed-step runs are for tests and screenshots: the same every time.
+    Random::Seed(o.frames ? 1 : std::random_device{}());
     OpenAlAudioBackend* openal = nullptr;
     services.audio = OpenAudio(openal);
     // The copy that does not hold the data directory keeps no best runs either.

@@ -16,6 +16,8 @@ namespace vorla {
 struct GhostPose {
     Vec3 position;
     Quat rotation;
+
+    bool operator==(const GhostPose&) const = default;
 };
 using GhostTrack = std::vector<GhostPose>;
 

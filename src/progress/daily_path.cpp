@@ -33,9 +33,11 @@ std::vector<std::string> DailyLevels() {
     return levels;
 }
 
-DailyPath TodaysPath(const LocalClock& clock) {
+CivilDate Today(const LocalClock& clock) {
     const DateTime now = DateTimeFromTicks(clock.NowLocal().wall);
-    return DailyPathOn({now.year, now.month, now.day}, DailyLevels());
+    return {now.year, now.month, now.day};
 }
+
+DailyPath TodaysPath(const LocalClock& clock) { return DailyPathOn(Today(clock), DailyLevels()); }
 
 }  // namespace vorla

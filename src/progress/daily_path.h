@@ -25,6 +25,8 @@ DailyPath DailyPathOn(CivilDate date, const std::vector<std::string>& levels);
 // The levels the daily path walks through: the normal levels, in the order they were registered.
 std::vector<std::string> DailyLevels();
 
+// The clock's local date.
+CivilDate Today(const LocalClock& clock);
 // Today's path by the clock's local date.
 DailyPath TodaysPath(const LocalClock& clock);
 

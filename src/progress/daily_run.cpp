@@ -9,8 +9,7 @@
 namespace vorla {
 
 const DailyPath& DailyRun::Start(const LocalClock& clock) {
-    const DateTime now = DateTimeFromTicks(clock.NowLocal().wall);
-    const CivilDate today{now.year, now.month, now.day};
+    const CivilDate today = Today(clock);
     Start(DailyPathOn(today, DailyLevels()), today);
     return current_->path;
 }
@@ -21,6 +20,11 @@ void DailyRun::Stop() { current_.reset(); }
 
 bool DailyRun::On(std::string_view scene) {
     return current_ && !current_->path.level.empty() && current_->path.level == scene;
+}
+
+std::optional<CivilDate> DailyRun::Date() {
+    if (!current_) return std::nullopt;
+    return current_->date;
 }
 
 std::optional<std::uint64_t> DailyRun::SeedFor(const std::string& scene) {
@@ -37,8 +41,10 @@ bool DailyRun::Record(PreferencesStore& prefs, int score) {
 }
 
 void DailyRun::KeepGhost(GhostTrack track) {
-    if (current_) ghost_ = Ghostly{current_->date, std::move(track)};
+    if (current_) KeepGhost(current_->date, std::move(track));
 }
+
+void DailyRun::KeepGhost(CivilDate date, GhostTrack track) { ghost_ = Ghostly{date, std::move(track)}; }
 
 const GhostTrack* DailyRun::Ghost() {
     if (!current_ || !ghost_ || !(ghost_->date == current_->date) || ghost_->track.empty()) return nullptr;

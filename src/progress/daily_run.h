@@ -27,6 +27,8 @@ public:
 
     // True while `scene` is the level of the daily run in play.
     static bool On(std::string_view scene);
+    // The day of the daily run in play; none without one.
+    static std::optional<CivilDate> Date();
     // The seed of `scene`'s load: the day's while it is the daily run's level, else none.
     static std::optional<std::uint64_t> SeedFor(const std::string& scene);
 
@@ -37,6 +39,9 @@ public:
 
     // The pose track of the day's best run so far, walked by the ghost of the runs after it that day.
     static void KeepGhost(GhostTrack track);
+    // The same for `date`'s runs, kept before any run of that day starts (a best run of an earlier
+    // session, played again).
+    static void KeepGhost(CivilDate date, GhostTrack track);
     // Null without a daily run, or before its day has a best run with a track.
     static const GhostTrack* Ghost();
 
