@@ -4,7 +4,10 @@
 // the one-off reservation and file write, and the replay's size per minute of play.
 // The desktop's recorder is measured the same way: the allocations inside its hooks around each step of
 // an autopilot run, after the step that begins the run.
+// Then the start-up cost of today's ghost: a 10-minute daily run with the autopilot, played again in
+// an engine of its own for its poses.
 // Prints one JSON line per length and a last line with the figures.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +16,7 @@
 
 #include "alloc_counter.h"
 #include "app/autopilot.h"
+#include "app/daily_ghost.h"
 #include "app/desktop_replay.h"
 #include "app/replay_file.h"
 #include "app/sim_options.h"
@@ -23,6 +27,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "progress/daily_path.h"
+#include "progress/daily_run.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -91,6 +97,32 @@ long long DesktopRecorderAllocs(int minutes) {
     return static_cast<long long>(inHooks);
 }
 
+// Milliseconds to play a `minutes` daily run again for its ghost.
+void GhostCost(int minutes, const std::string& file) {
+    using namespace vorla;
+    const CivilDate day{2026, 12, 24};
+    const DailyPath path = DailyPathOn(day, DailyLevels());
+    SimOptions o;
+    o.scene = path.level;
+    o.seed = path.seed;
+    o.memoryPrefs = true;
+    o.bot = true;
+    o.frames = static_cast<std::int64_t>(minutes) * 60 * 60;
+    o.recordPath = file;
+    DailyRun::Start(path, day);
+    RecordSimulation(o);
+    DailyRun::Stop();
+    std::string error;
+    const std::optional<Replay> replay = ReadReplay(file, error);
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<GhostTrack> track = replay ? ReplayGhost(*replay, day, error) : std::nullopt;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("{\"ghostLevel\":\"%s\",\"ghostSteps\":%lld,\"ghostPoses\":%zu,\"ghostMs\":%.1f}\n",
+                path.level.c_str(), replay ? static_cast<long long>(replay->steps) : 0LL,
+                track ? track->size() : std::size_t{0}, ms);
+}
+
 }  // namespace
 
 int main() {
@@ -106,5 +138,7 @@ int main() {
                 longRun.bytes / 10);
     std::filesystem::remove(file);
     DesktopRecorderAllocs(10);
+    GhostCost(10, file);
+    std::filesystem::remove(file);
     return 0;
 }

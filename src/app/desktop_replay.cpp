@@ -128,7 +128,8 @@ void RunRecorder::End() {
     run_.score = score_;
     run_.presses.assign(presses_.begin(), presses_.end());
     KeepIfBest(run_, run_.level);
-    if (daily_) {
+    // Only a run that ended in its game over set a day's best, and left the poses a ghost walks.
+    if (daily_ && overSteps_ >= 0) {
         KeepIfBest(run_, DailyReplayName(*daily_));
         ForgetOldDailies(*daily_);
     }
