@@ -18,9 +18,11 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/local_clock.h"
+#include "platform/physics/collider.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
 #include "platform/scene_registry.h"
 #include "platform/system_language.h"
 #include "platform/time.h"
@@ -421,6 +423,13 @@ TEST_F(Screens, GhostWalksTheDaysBestRunWithoutTouchingTheGame) {
     UIManager::Instance->RestartGame();
     Run(0.2f);
     SceneObject& ghost = Find("Ghost");
+    // A see-through copy of the runner's figure, with nothing to collide with.
+    std::vector<Renderer*> parts;
+    ghost.GetComponentsInChildren(parts);
+    ASSERT_FALSE(parts.empty());
+    for (Renderer* part : parts) EXPECT_LT(part->material().color().a, 1.0f);
+    EXPECT_NE(ghost.FindChild("Head"), nullptr) << "the Rookie's figure, not a capsule";
+    EXPECT_EQ(ghost.GetComponentInChildren<Collider>(true), nullptr);
     const GhostRunner& walker = *ghost.GetComponent<GhostRunner>();
     bool held = false;
     while (walker.step() < track.size()) {

@@ -58,12 +58,15 @@ constexpr CharacterLook kRoster[] = {
      {1.0f, 0.75f, 0.1f, 1}},
 };
 
+Color SeeThrough(Color c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+
 struct Paints {
-    explicit Paints(const CharacterLook& look)
-        : primary(Paint("Primary", look.primary)),
-          secondary(Paint("Secondary", look.secondary)),
-          skin(Paint("Skin", look.skin)),
-          accent(Paint("Accent", look.accent)) {}
+    // `alpha` below 1 paints a see-through copy.
+    explicit Paints(const CharacterLook& look, float alpha = 1)
+        : primary(Paint("Primary", SeeThrough(look.primary, alpha))),
+          secondary(Paint("Secondary", SeeThrough(look.secondary, alpha))),
+          skin(Paint("Skin", SeeThrough(look.skin, alpha))),
+          accent(Paint("Accent", SeeThrough(look.accent, alpha))) {}
     MaterialPtr primary, secondary, skin, accent;
 };
 
@@ -109,8 +112,8 @@ void Ranger(SceneObject& root, const Paints& p) {
     Part(root, "Hood", MeshDesc::Cone(0.5f, 0.45f, 10), p.primary, {0, 1.56f, -0.03f});
 }
 
-void BuildParts(SceneObject& root, const CharacterLook& look) {
-    const Paints paints(look);
+void BuildParts(SceneObject& root, const CharacterLook& look, float alpha = 1) {
+    const Paints paints(look, alpha);
     switch (look.figure) {
         case Figure::Kid:
             Kid(root, paints);
@@ -290,6 +293,12 @@ SceneObject& MakeRunner(Engine& engine, const CharacterLook& look, GameManager& 
     WeaponPoint(runner, player);
     AddPose(runner, figure, look);
     return runner;
+}
+
+void BuildGhostFigure(SceneObject& root, const CharacterLook& look, float alpha) {
+    BuildParts(root, look, alpha);
+    for (SceneObject* part : root.children())
+        if (Renderer* r = part->GetComponent<Renderer>()) r->castShadows = false;
 }
 
 }  // namespace vorla

@@ -31,5 +31,8 @@ std::span<const CharacterLook> CharacterRoster();
 SceneObject& MakeCharacterTemplate(Engine& engine, const CharacterLook& look);
 SceneObject& MakeRunner(Engine& engine, const CharacterLook& look, GameManager& manager,
                         CameraController& camera, SceneObject& parent);
+// A see-through copy of the figure alone, with its feet at `root`: no collider, no controller and no
+// shadow, so it shows a run without taking part in one.
+void BuildGhostFigure(SceneObject& root, const CharacterLook& look, float alpha);
 
 }  // namespace vorla

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "scenes/level_builder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include "audio/sound_bank.h"
@@ -12,6 +14,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
+#include "platform/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_world.h"
@@ -36,6 +39,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/shared_managers.h"
 #include "scenes/trap_templates.h"
+#include "ui/character_manager.h"
 #include "weapons/weapons_manager.h"
 
 namespace vorla {
@@ -51,6 +55,7 @@ namespace {
 // the window's shape: the first taps of a run are jumps. Close enough for the runner to read as a
 // character on a phone, high enough on the screen for the path ahead to show below it.
 constexpr float kCameraYaw = 225;
+constexpr float kGhostAlpha = 0.4f;  // enough to follow, never mistaken for the runner
 constexpr float kCameraPitch = 52;
 constexpr float kCameraFieldOfView = 60;
 constexpr float kCameraDistance = 12.5f;  // from the runner's feet when following starts
@@ -278,8 +283,11 @@ void AddDailyGhost(Engine& engine, GameManager& m, const LevelTheme& theme) {
     if (!track) return;
     SceneObject& ghost = engine.CreateObject("Ghost");
     ghost.transform().SetPosition(track->front().position);
-    Part(ghost, "GhostBody", MeshDesc::Capsule(0.7f, kRunnerHeight),
-         Paint("ghost", {0.85f, 0.95f, 1.0f, 0.4f}), {0, kRunnerHeight / 2, 0});
+    // The figure of the character the player runs as now, whichever ran the best run.
+    const std::span<const CharacterLook> roster = CharacterRoster();
+    const int index = engine.prefs().GetInt(CharacterManager::CURRENT_CHARACTER_KEY, 0);
+    const int last = static_cast<int>(roster.size()) - 1;
+    BuildGhostFigure(ghost, roster[static_cast<std::size_t>(std::clamp(index, 0, last))], kGhostAlpha);
     ghost.AddComponent<GhostRunner>().track = *track;
 }
 
