@@ -32,6 +32,7 @@
 #include "platform/system_language.h"
 #include "platform/time.h"
 #include "ui/pause_screen.h"
+#include "ui/start_notice.h"
 
 namespace vorla {
 
@@ -256,9 +257,12 @@ int RunDesktop(const VorlaOptions& o) {
     EngineServices services;
     services.prefs = OpenPreferences(o.dataDir);
     WindowConfig config;
-    // A game started from the menu has no terminal to show the warning: the title bar carries it.
+    // A game started from the menu has no terminal to show the warning: the title bar carries it, and
+    // the window itself for its first seconds.
+    std::string inUseNotice;
     if (const auto* file = dynamic_cast<const FilePreferences*>(services.prefs.get()); file && file->inUse())
-        config.title += " \u2014 " + file->InUseNotice();
+        inUseNotice = file->InUseNotice();
+    if (!inUseNotice.empty()) config.title += " \u2014 " + inUseNotice;
     config.width = o.width;
     config.height = o.height;
     config.exactSize = o.sizeGiven;
@@ -282,6 +286,7 @@ int RunDesktop(const VorlaOptions& o) {
         if (o.mute) engine.audio().SetMasterMute(true);
         display->window->PublishScreen();
         engine.LoadSceneNow(scene);
+        if (!inUseNotice.empty()) StartNotice::Show(engine, inUseNotice);
         DesktopSession session(o, *display, engine, openal);
         status = o.frames ? session.RenderFrames() : session.Play();
     }
