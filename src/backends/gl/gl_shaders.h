@@ -89,8 +89,7 @@ in vec3 vShadow;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowOn;
 out vec4 oColor;
-// 1 in the sun, 0 in a shadow; the compare's linear filter softens the edge over a texel. What lies
-// outside the map is in the sun.
+// 1 in the sun, 0 in a shadow. What lies outside the map is in the sun.
 float Sunlit() {
     vec3 p = vShadow;
     if (uShadowOn < 0.5 || any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
