@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts heap allocations in a benchmark binary: include it in exactly one source file of the
 // binary, which then replaces the global operator new.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The autopilot on every level: seeds 1 to 20 (or as many as asked), each run capped at a number of
 // frames (30000 by default, about eight minutes of play), the easy level in easy mode and the others
 // in normal mode. Prints one JSON line per level with the mean, median and lowest score, what ended

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One engine frame at the size of a level: 2,000 objects (1,500 pooled and inactive, 500 active with
 // behaviours, 50 of them moving), 200 running routines of which 20 end and 20 start every frame.
 // Rendering and visibility are not part of this frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames of a level in play, driven by the autopilot: the median and 99th percentile cost of one frame
 // of logic and physics (no rendering), the heap allocations of every frame after the first (those that
 // save to the store included) up to the runner's death or the frame count, and the time of the first

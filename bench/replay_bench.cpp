@@ -1,16 +1,28 @@
+// SPDX-License-Identifier: MIT
 // What recording a replay costs and weighs: heap allocations of one vorla-sim level run with and
 // without --record (the same seed and autopilot) at two lengths, so the per-step cost shows apart from
 // the one-off reservation and file write, and the replay's size per minute of play.
+// The desktop's recorder is measured the same way: the allocations inside its hooks around each step of
+// an autopilot run, after the step that begins the run.
 // Prints one JSON line per length and a last line with the figures.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "alloc_counter.h"
+#include "app/autopilot.h"
+#include "app/desktop_replay.h"
+#include "app/replay_file.h"
 #include "app/sim_options.h"
 #include "app/sim_replay.h"
 #include "app/sim_session.h"
+#include "platform/engine.h"
+#include "platform/fixed_step.h"
+#include "platform/input.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -45,6 +57,40 @@ Cost Measure(int minutes, const std::string& file) {
     return c;
 }
 
+// Allocations inside the desktop recorder's hooks over `minutes` of Canyon, the first step left out.
+long long DesktopRecorderAllocs(int minutes) {
+    using namespace vorla;
+    EngineServices services;
+    services.prefs = std::make_unique<MemoryPreferences>();
+    Engine engine(std::move(services));
+    RunRecorder recorder("", [] { return std::uint64_t{3}; });
+    recorder.Attach(engine);
+    Input::SetScreen(540, 960, 160);
+    engine.LoadSceneNow("Canyon");
+    Autopilot bot;
+    std::size_t inHooks = 0;
+    const std::int64_t steps = static_cast<std::int64_t>(minutes) * 60 * 60;
+    for (std::int64_t step = 0; step < steps; ++step) {
+        const InputFrame input = bot.Next(engine);
+        std::size_t before = bench::allocations.load();
+        recorder.BeforeStep();
+        if (step > 0) inHooks += bench::allocations.load() - before;
+        Input::Feed(input);
+        engine.Frame(StepSeconds(60));
+        before = bench::allocations.load();
+        recorder.AfterStep();
+        inHooks += bench::allocations.load() - before;
+    }
+    recorder.Finish();
+    const Replay& run = *recorder.lastRun();
+    std::printf(
+        "{\"desktopMinutes\":%d,\"score\":%lld,\"presses\":%zu,\"recorderAllocsInSteps\":%zu,"
+        "\"replayBytesPerMinute\":%zu}\n",
+        minutes, static_cast<long long>(run.score), run.presses.size(), inHooks,
+        WriteReplay(run).size() / static_cast<std::size_t>(minutes));
+    return static_cast<long long>(inHooks);
+}
+
 }  // namespace
 
 int main() {
@@ -59,5 +105,6 @@ int main() {
     std::printf("{\"recordAllocsPerStep\":%.4f,\"replayBytesPerMinute\":%.0f}\n", perStep,
                 longRun.bytes / 10);
     std::filesystem::remove(file);
+    DesktopRecorderAllocs(10);
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of the game's sounds: building the bank (part of every launch), the first render of each
 // effect (paid once, when a backend first asks for it), and one second of each music loop rendered in
 // the pieces a streaming backend asks for.

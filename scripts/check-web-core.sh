@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that the portable core still builds for the browser: compiles vorla_core with Debian's
 # emscripten (clang 14, libc++ 13) through the "web-core" preset, links it into a small program and
 # runs that under Node.js. Exits non-zero if any of it fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Kills vorla-sim with SIGKILL at random moments while its autopilot plays and saves, and checks after
 # every kill that the save file still loads whole and that the best score and the coins never went
 # down. Then the same with two copies on one data directory: the second must say the directory is in
@@ -17,7 +18,7 @@ while [ $# -gt 0 ]; do
             seed=$2
             shift
             ;;
-        -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" && exit 0 ;;
+        -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;/^# SPDX-License-Identifier/d;s/^# \{0,1\}//;p}' "$0" && exit 0 ;;
         *) echo "crash-test: unknown option: $1; run scripts/crash-test.sh --help" >&2 && exit 2 ;;
     esac
     shift

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz preset and runs each fuzz target for a bounded time, the targets side by side, each
 # from its seed corpus under tests/fuzz/ (new finds go to build/fuzz/corpus/, the seeds stay as they are).
 # Fails on a crash, a sanitizer report or a broken property; prints the executions of each target.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that Vorla's build, tests, benchmarks and browser check need, and only
 # those that are missing. Safe to run again and again: with everything present it changes nothing and
 # needs no root.
@@ -7,7 +8,7 @@
 #   --build     compiler, CMake, Ninja, git
 #   --libs      GoogleTest, Google Benchmark, nlohmann-json, Bullet
 #   --desktop   window, GL, audio, stb and the font of the desktop game
-#   --test      a virtual display and the tools the desktop and packaging tests use (and cpack -G DEB)
+#   --test      a virtual display and the tools the desktop and packaging tests use (cpack -G DEB, lintian)
 #   --web       Debian's emscripten, Node.js and npm, fonttools and Chromium, for the browser game and its
 #               test; then playwright-core from npm (package.json, package-lock.json) into node_modules/
 #   --dev       clang-format, for contributors
@@ -21,12 +22,12 @@ set -euo pipefail
 readonly BUILD_PACKAGES=(g++ cmake ninja-build pkg-config git ca-certificates)
 readonly LIBS_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev libbullet-dev)
 readonly DESKTOP_PACKAGES=(libglfw3-dev libopenal-dev libopenal1 libgl-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core)
-readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream tzdata dpkg-dev file)
+readonly TEST_PACKAGES=(xvfb xauth mesa-utils libgl1-mesa-dri appstream tzdata dpkg-dev file lintian man-db)
 readonly WEB_PACKAGES=(emscripten nodejs fonttools python3 chromium)
 readonly DEV_PACKAGES=(clang-format)
 readonly FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
-usage() { sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; }
+usage() { sed -n '2,/^set -euo/{/^set -euo/d;/^# SPDX-License-Identifier/d;s/^# \{0,1\}//;p}' "$0"; }
 
 groups=()
 mode=install

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the game and opens its window. Extra arguments go to vorla
 # (e.g. --demo, --lang es, --size 720x1280; see --help). With no display, vorla says how to get one.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the README's screenshots with the game itself, on a virtual display, into docs/screenshots/.
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build/default; build vorla first)
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds a preset (default: "default") and runs its tests with ctest. The
 # default preset with no ctest arguments also builds the browser game and runs its test in headless
 # Chromium (scripts/web.sh --test).

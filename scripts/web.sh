@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Vorla for the browser with Debian's emscripten (the "web" preset) and writes the site to
 # build/web/site/, index.html at its root. Installs what is missing first.
 #
@@ -21,7 +22,7 @@ while [ $# -gt 0 ]; do
             ;;
         --test) test=1 ;;
         --bench) bench=1 ;;
-        -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" && exit 0 ;;
+        -h | --help) sed -n '2,/^set -euo/{/^set -euo/d;/^# SPDX-License-Identifier/d;s/^# \{0,1\}//;p}' "$0" && exit 0 ;;
         *) echo "web.sh: unknown argument: $1" >&2 && sed -n '5,9s/^# //p' "$0" >&2 && exit 2 ;;
     esac
     shift

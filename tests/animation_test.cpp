@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animators (parameters, triggers, states by name) and CPU particle systems (play, stop, duration,
 // emission), stepped by the engine's frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio: clips, one-shot overlap counts, the main clip's controls as the backend hears them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The autopilot plays the real Canyon level through the input model, as the demo mode does.
 #include <gtest/gtest.h>
 

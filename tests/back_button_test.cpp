@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The back key: screens close their panels first, then the exit confirmation in "Main", and a way
 // back to "Main" from everywhere else.
 #include <gtest/gtest.h>

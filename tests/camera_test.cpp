@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level camera, the follow camera and the orbit camera, with the runner moved by the test.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character carousel in its real scene: where it starts, swipes and keys that glide a character
 // to the centre, glides cut short, standing time, unlocking, selecting, and the look of locked ones.
 #include <gtest/gtest.h>

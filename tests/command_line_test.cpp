@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command lines of vorla and vorla-sim: switches take no value, numbers are plain decimals in range,
 // and every fault is one line naming the flag and the value.
 #include <gtest/gtest.h>

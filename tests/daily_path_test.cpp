@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Today's path: one level and seed per local date, whatever the zone, rotating through the normal
 // levels; and the best scores on it, kept for thirty days.
 #include <gtest/gtest.h>

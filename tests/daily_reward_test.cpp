@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The daily reward: the stored due time and its time code, the press that claims the reward, the
 // reward screen's sequence, and the claimed reward surviving a quit or a scene load.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop game as a player starts it: the real vorla binary on a virtual display (xvfb-run), with
 // OpenAL's null driver for a sound device. Screenshots are read back and checked for what must show.
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ namespace fs = std::filesystem;
 struct Outcome {
     int status = -1;
     std::string err;
+    std::string out;
 };
 
 struct Image {
@@ -79,6 +81,24 @@ float HueDistance(Color a, Color b) {
     return std::min(d, 360 - d);
 }
 
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// vorla-sim, for the replays the game and it must agree on; returns its status.
+int Sim(const std::string& args, std::string* out = nullptr) {
+    const std::string cmd = std::string(VORLA_SIM_PATH) + " " + args + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buf[4096];
+    while (const std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+    const int raw = pclose(pipe);
+    if (out) *out = text;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
 class DesktopTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -90,9 +110,9 @@ protected:
 
     static bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-    // Runs vorla with `args`; `display` puts it on a fresh virtual display.
-    Outcome Vorla(const std::string& args, bool display = true) const {
-        const fs::path err = dir_ / "stderr.txt";
+    // Runs vorla with `args`; `display` puts it on a fresh virtual display; `wrapper` runs vorla.
+    Outcome Vorla(const std::string& args, bool display = true, const std::string& wrapper = "") const {
+        const fs::path err = dir_ / "stderr.txt", out = dir_ / "stdout.txt";
         // Under the sanitizers, leak checks stay off for the child: the GL driver keeps allocations past
         // its unloading at exit, where they cannot be told apart from ours.
         std::string cmd =
@@ -102,13 +122,13 @@ protected:
             cmd += "xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 720x1280x24' ";
         else
             cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + cmd;
-        cmd += std::string(VORLA_PATH) + " --data-dir '" + (dir_ / "data").string() + "' " + args +
-               " >/dev/null 2>'" + err.string() + "'";
+        cmd += wrapper + " " + std::string(VORLA_PATH) + " --data-dir '" + (dir_ / "data").string() + "' " +
+               args + " >'" + out.string() + "' 2>'" + err.string() + "'";
         Outcome r;
         const int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(err);
-        r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        r.err = ReadText(err);
+        r.out = ReadText(out);
         return r;
     }
 
@@ -200,6 +220,10 @@ TEST_F(DesktopTest, BadFlagsAreOneLineNamingTheFlagWithAHintToHelp) {
         {"--screenshot a.png", "--frames"},
         {"--scene Nowhere", "Nowhere"},
         {"--demo=0", "--demo"},
+        {"--replay", "--replay"},
+        {"--replay run.replay --scene Canyon", "--scene"},
+        {"--replay run.replay --frames 10", "--frames"},
+        {"--replay run.replay --demo", "--demo"},
     };
     for (const Case& c : cases) {
         const Outcome run = Vorla(c.args, /*display=*/false);
@@ -233,6 +257,47 @@ TEST_F(DesktopTest, NoDisplayIsOneClearLineAndStatusOne) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("vorla-sim"), std::string::npos) << run.err;
+}
+
+// A run recorded by vorla-sim, watched in the window: the same summary, and the same verdict.
+TEST_F(DesktopTest, AReplayPlaysToTheSimulatorsSummaryAndVerdict) {
+    REQUIRE_XVFB();
+    const std::string replay = Shot("run.replay");
+    std::string simulated;
+    ASSERT_EQ(Sim("--memory-prefs --scene Canyon --seed 3 --bot --frames 480 --record " + replay, &simulated), 0);
+    const Outcome watched = Vorla("--replay " + replay);
+    EXPECT_EQ(watched.status, 0) << watched.err;
+    ASSERT_NE(watched.out.find('{'), std::string::npos) << watched.out;
+    const auto summary = simulated.substr(simulated.find('{'));
+    EXPECT_EQ(summary.substr(0, summary.find(",\"pools\"")), watched.out.substr(0, watched.out.find('}')))
+        << "the game's summary is the start of the simulator's";
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "prefs.json")) << "a replay never writes the save";
+
+    std::string text = ReadText(replay);
+    const std::size_t score = text.find("\nscore ");
+    text.replace(score, text.find('\n', score + 1) - score, "\nscore 99");
+    std::ofstream(replay) << text;
+    const Outcome forged = Vorla("--replay " + replay);
+    EXPECT_EQ(forged.status, 1);
+    EXPECT_NE(forged.err.find("not the 99 it claims"), std::string::npos) << forged.err;
+
+    std::ofstream(replay) << text.substr(0, text.size() / 2);
+    const Outcome cut = Vorla("--replay " + replay, /*display=*/false);
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_EQ(std::count(cut.err.begin(), cut.err.end(), '\n'), 1) << cut.err;
+    EXPECT_EQ(Vorla("--replay " + Shot("none.replay"), /*display=*/false).status, 2);
+}
+
+// A run played in the window is recorded as it goes, kept as the level's best, and checks out.
+TEST_F(DesktopTest, APlayedRunIsKeptAndReplaysInTheSimulator) {
+    REQUIRE_XVFB();
+    const Outcome played = Vorla("--scene Canyon --demo", true, "timeout --preserve-status -s TERM 15");
+    EXPECT_EQ(played.status, 0) << played.err;
+    const fs::path kept = dir_ / "data" / "replays" / "Canyon.replay";
+    ASSERT_TRUE(fs::exists(kept)) << played.err;
+    std::string replayed;
+    EXPECT_EQ(Sim("--replay '" + kept.string() + "'", &replayed), 0) << replayed << ReadText(kept);
+    EXPECT_NE(ReadText(kept).find("\npresses "), std::string::npos);
 }
 
 TEST_F(DesktopTest, HelpExitsZero) {

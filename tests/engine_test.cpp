@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The engine's contract with behaviours: callback order, routines, delayed calls, clones, scenes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "platform/event.h"
 #include "platform/instance.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/scene_registry.h"
 #include "platform/time.h"
 
@@ -461,6 +465,48 @@ TEST(Scenes, LoadAtFrameEndWithBothInstancePolicies) {
     EXPECT_NE(&Replacer::Instance->sceneObject(), firstReplacer);
     EXPECT_EQ(engine.activeSceneName(), "TestLevel");
     EXPECT_FALSE(engine.LoadSceneNow("NoSuchScene"));
+}
+
+// The seed a scene is built with: drawn once by its builder and once by whatever goes as the old scene
+// unloads, which must not shift the new scene's stream.
+std::vector<std::uint32_t> drawnByBuilds;
+
+class DrawsOnDestroy : public Behaviour {
+public:
+    void OnDestroy() override { Random::NextBits(); }
+};
+
+void BuildDrawingScene(Engine& engine) {
+    drawnByBuilds.push_back(Random::NextBits());
+    engine.CreateObject("drawer").AddComponent<DrawsOnDestroy>();
+}
+
+TEST(Scenes, EachLoadIsSeededAsTheSeedsSayAfterTheOldSceneIsGone) {
+    SceneRegistry::Register({"SeededScene", SceneKind::Demo, &BuildDrawingScene});
+    SceneRegistry::Register({"UnseededScene", SceneKind::Demo, &BuildDrawingScene});
+    drawnByBuilds.clear();
+    Random::Seed(5);
+    const std::uint32_t firstOfFive = Random::NextBits();
+    Random::NextBits();
+    const std::uint32_t thirdOfFive = Random::NextBits();
+    Engine engine;
+    std::vector<std::string> asked;
+    engine.SetSceneSeeds([&asked](const std::string& scene) -> std::optional<std::uint64_t> {
+        asked.push_back(scene);
+        if (scene == "SeededScene") return 5;
+        return std::nullopt;
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("SeededScene"));
+    Random::NextBits();  // play draws on
+    engine.LoadScene("SeededScene");
+    engine.Frame(kStep);
+    engine.LoadScene("UnseededScene");
+    engine.Frame(kStep);
+    EXPECT_EQ(asked, (std::vector<std::string>{"SeededScene", "SeededScene", "UnseededScene"}));
+    ASSERT_EQ(drawnByBuilds.size(), 3u);
+    EXPECT_EQ(drawnByBuilds[0], firstOfFive);
+    EXPECT_EQ(drawnByBuilds[1], firstOfFive) << "a reload starts its stream again from its seed";
+    EXPECT_EQ(drawnByBuilds[2], thirdOfFive) << "no seed: the stream goes on past the unload's draw";
 }
 
 TEST(Scenes, ReplaceDestroysTheOldOneAtOnce) {

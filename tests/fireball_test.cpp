@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chasing fireball: its speed against the runner's distance, the gap probe and its jump, and the
 // turn at a turn block.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-step play: the accumulator at the display rates players have, the presses handed to the steps,
 // and a level driven with uneven frame times against the same presses stepped as the simulator steps
 // and given to vorla-sim itself.

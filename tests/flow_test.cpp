@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level's conductor: start-up, countdown, states and their events, game over, restart.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The offline games service: sign-in, score reports, the leaderboard screen it hands the frontend.
 #include <gtest/gtest.h>
 

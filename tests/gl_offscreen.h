@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A GL context for tests without a window: an EGL pbuffer on Mesa's surfaceless platform (no display
 // needed), or on the default display when that platform is missing. Desktop GL 3.3 core or ES 3.0.
 #pragma once

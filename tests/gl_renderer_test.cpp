@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The GL renderer on a real context (Mesa, offscreen): what a player would see in the pixels, for
 // both the desktop GL 3.3 core and the ES 3.0 shaders, the draw calls it costs, and its text layout.
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <algorithm>
 #include <cmath>
@@ -363,6 +366,30 @@ TEST_F(TextLayoutTest, TextBakedAtLoadNeedsNoBakingLater) {
     EXPECT_FALSE(atlas->TakeDirtyRows(first, end));
     Lay("Q", TextAlign::Center);
     EXPECT_TRUE(atlas->TakeDirtyRows(first, end));
+}
+
+// Queued text bakes a glyph or more per call, skipping what is already there, and then lays out without
+// touching the atlas; a glyph asked for before its turn bakes at once and is not baked twice.
+TEST_F(TextLayoutTest, QueuedTextBakesInSlicesAndThenNeedsNoBaking) {
+    atlas->BakeText("a");
+    atlas->QueueText("a¿b\u21C8b");
+    int first = 0, end = 0;
+    atlas->TakeDirtyRows(first, end);
+    Lay("\u21C8", TextAlign::Center);
+    EXPECT_TRUE(atlas->TakeDirtyRows(first, end));
+    int slices = 0;
+    for (bool more = true; more;) {
+        more = atlas->BakeQueued(std::chrono::microseconds(0));
+        slices += atlas->TakeDirtyRows(first, end) ? 1 : 0;
+    }
+    EXPECT_EQ(slices, 5)
+        << "a glyph a call, for each not yet baked: ¿ and b in both faces, the arrow in bold";
+    std::vector<GlyphQuad> quads;
+    for (const FontFace face : {FontFace::Regular, FontFace::Bold})
+        layout.Layout(*atlas, "¿ab\u21C8", {{0, 0, 400, 100}, 20, TextAlign::Center, face}, quads);
+    EXPECT_FALSE(atlas->TakeDirtyRows(first, end));
+    EXPECT_FALSE(atlas->BakeQueued(std::chrono::microseconds(0))) << "an empty queue bakes nothing";
+    EXPECT_FALSE(atlas->TakeDirtyRows(first, end));
 }
 
 TEST(Utf8, DecodesAccentsAndReplacesWhatIsMalformed) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The moving traps, the torus and its bullet, the mini enemies and the targets, each on a small scene
 // of its own with the engine stepped at fixed frames.
 #include <gtest/gtest.h>
@@ -212,6 +213,7 @@ struct TorusScene {
         torus->AddComponent<MeshHolder>(MeshDesc::Box({2, 2, 0.4f}).At({0, 1, 0}));
         torus->AddComponent<Renderer>();
         TorusTrapController& t = torus->AddComponent<TorusTrapController>();
+        t.glow = &engine.CreateObject("Glow", torus).AddComponent<ParticleSystem>();
         engine.EndBatch();
         torus->transform().SetPosition(at);
         torus->transform().SetEulerAngles({0, yaw, 0});
@@ -274,6 +276,38 @@ TEST(Torus, StaysSilentForADeadRunnerOrAnEmptyPool) {
         scene.Place({12, 2, 20});
         Advance(scene.engine, 0.3f);
         EXPECT_TRUE(scene.fired.empty());
+    }
+}
+
+// A spent torus must look spent: its eye streams only while it watches.
+TEST(Torus, ItsEyeStreamsWhileItWatchesAndGoesQuietOnceDone) {
+    struct Case {
+        const char* name;
+        float runnerX;
+        bool runnerDead;
+        int bullets;
+        bool fires;
+    };
+    const Case cases[] = {{"fired", 12, false, 3, true},
+                          {"runner dead", 12, true, 3, false},
+                          {"no free bullet", 12, false, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TorusScene scene(c.bullets);
+        scene.RunnerAt({30, 0, 0});
+        scene.runner->isDead = c.runnerDead;
+        TorusTrapController& torus = scene.Place({12, 2, 20});
+        Advance(scene.engine, 0.3f);
+        EXPECT_EQ(torus.glow->emissionEnabled(), !c.runnerDead) << "watching";
+        scene.RunnerAt({c.runnerX, 0, 0});
+        Advance(scene.engine, 0.1f);
+        EXPECT_EQ(scene.fired.size(), c.fires ? 1u : 0u);
+        EXPECT_FALSE(torus.glow->emissionEnabled()) << "done";
+        scene.torus->SetActive(false);
+        scene.runner->isDead = false;
+        scene.RunnerAt({30, 0, 0});
+        scene.torus->SetActive(true);
+        EXPECT_TRUE(torus.glow->emissionEnabled()) << "taken again";
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device's language and its local clock: locale names, civil dates, zone offsets and
 // daylight-saving changes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout rules of every screen, on the interface model of the real scenes, at the window shapes a
 // player brings: phones, a tall phone, a laptop and a large monitor. Nothing a player can press overlaps
 // another control or leaves the window, text stays readable on the smallest phone, and the header and

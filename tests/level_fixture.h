@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small real level for the flow and path tests, loaded as a scene so a restart can reload it:
 // block templates with box colliders and renderers, the managers a level relies on, a camera, the
 // countdown images, a recycler parked out of the way and a conductor wired as a level scene wires

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end runs of the real level scenes: each level is built by its own builder, as the menu loads
 // it, and stepped at 60 frames per second with scripted taps.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "flow/game_manager.h"
 #include "hazards/enemi_controller.h"
 #include "hazards/hazard_kind.h"
+#include "hazards/speed_down_trap_controller.h"
 #include "path/last_ground_controller.h"
 #include "path/object_reseter.h"
 #include "platform/animation/animator.h"
@@ -29,6 +31,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_holder.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 #include "platform/scene_registry.h"
@@ -255,6 +258,19 @@ TEST(LevelScenes, SawTrapsFitThePathInBothDirections) {
     }
     EXPECT_EQ(sawsForward.size(), 2u) << "saw traps on runs of both directions";
     EXPECT_TRUE(level.warnings().empty()) << level.warnings().front();
+}
+
+// Pads are laid unturned on runs along +z and along +x: their cycle must move forward on both, never
+// only sideways on one of them.
+TEST(LevelScenes, APadsCycleRunsForwardOnRunsOfBothDirections) {
+    Level level(kCanyonScene);
+    const auto& frames =
+        level.manager().speedDownTrapPrefab->GetComponent<SpeedDownTrapController>()->listSPtrapMesh;
+    ASSERT_GE(frames.size(), 2u);
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_GT(frames[i].center.x, frames[i - 1].center.x) << "frame " << i;
+        EXPECT_GT(frames[i].center.z, frames[i - 1].center.z) << "frame " << i;
+    }
 }
 
 // Every row of the hazard table names templates that the level really has, tagged as the row says,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OpenAL backend as a listener hears it: OpenAL Soft's wave driver writes what the device plays to
 // a file, in real time, and the tests read it back. Each test runs both ways of streaming: on the
 // backend's thread, with no frames feeding it at all, and in frames, as the browser does.

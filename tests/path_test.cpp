@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path: pools, the two generators, their extras, recycling and the turn markers.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pause a window that lost the focus shows: the game holds still until a press, counts 3, 2, 1 on
 // real time and goes on; nothing the player presses meanwhile reaches the game, whose state stays.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Physics as the game leans on it: a runner's mover on the path, trigger reports, rays and a pushed
 // body, all reproducible bit for bit.
 #include <gtest/gtest.h>

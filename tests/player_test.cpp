@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner on a small real level: ground blocks with colliders, turn blocks, a camera, the level's
 // conductor set to Playing and frames stepped with scripted taps.
 #include <gtest/gtest.h>

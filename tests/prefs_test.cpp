@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preferences store: the memory store, the game's facade, and the desktop's prefs.json.
 #include <gtest/gtest.h>
 
@@ -5,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -122,6 +126,33 @@ TEST(MemoryPreferences, RevisionGrowsOnlyWhenAValueChanges) {
     EXPECT_GT(prefs.revision(), after);
 }
 
+// New keys take entries made when the store opened; past those, and for names longer than they hold,
+// the store goes on as a plain map.
+TEST(MemoryPreferences, KeepsEveryKeyBeyondTheEntriesMadeAtOpening) {
+    MemoryPreferences prefs({{"HIGHSCORE", 3}});
+    PrefValues expected = {{"HIGHSCORE", 3}};
+    for (int i = 0; i < 150; ++i) {
+        const std::string key =
+            "KEY_" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 70), 'k');
+        if (i % 3 == 0) {
+            prefs.SetInt(key, i);
+            expected[key] = i;
+        } else {
+            prefs.SetString(key, std::string(static_cast<std::size_t>(i), 'v'));
+            expected[key] = std::string(static_cast<std::size_t>(i), 'v');
+        }
+        if (i % 5 == 0) {
+            prefs.DeleteKey(key);
+            expected.erase(key);
+        }
+    }
+    // Entries given back by deletes are reused whole, with nothing of the value they held.
+    prefs.SetString("REUSED", "x");
+    expected["REUSED"] = std::string("x");
+    EXPECT_EQ(prefs.values(), expected);
+    EXPECT_EQ(prefs.GetInt("HIGHSCORE", 0), 3);
+}
+
 TEST(Prefs, ReachesTheRunningEnginesStore) {
     Engine engine;
     Prefs::SetInt("VORLA_COINS", 40);
@@ -187,7 +218,7 @@ TEST(FilePreferences, MakesTheDataDirectory) {
 
 TEST(FilePreferences, SavesOnceAtTheEndOfEachFrameThatChangedSomething) {
     TempDir dir;
-    int writes = 0;
+    std::atomic<int> writes = 0;  // counted on the writer thread
     EngineServices services;
     services.prefs = std::make_unique<FilePreferences>(dir.str(), [&](SaveStep step) {
         if (step == SaveStep::Renamed) ++writes;
@@ -198,18 +229,22 @@ TEST(FilePreferences, SavesOnceAtTheEndOfEachFrameThatChangedSomething) {
     for (int i = 0; i < 100; ++i) Prefs::SetInt("VORLA_COINS", i);
     Prefs::SetString("MODAL_EASY", "NO");
     engine.Frame(1 / 60.f);
-    EXPECT_EQ(writes, 1);
-    // Saved by the end of the frame, without a flush: a kill now loses nothing.
+    // Written by the writer without a flush, so a kill soon after loses nothing.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (writes == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(std::get<int>(OnDisk(dir.prefs()).at("VORLA_COINS")), 99);
 
     engine.Frame(1 / 60.f);
     Prefs::SetInt("VORLA_COINS", 99);
     engine.Frame(1 / 60.f);
+    Prefs::Flush();
     EXPECT_EQ(writes, 1) << "frames without a real change write nothing";
 
     Prefs::SetInt("HIGHSCORE", 5);
     Prefs::DeleteKey("MODAL_EASY");
     engine.Frame(1 / 60.f);
+    Prefs::Flush();
     EXPECT_EQ(writes, 2);
     Prefs::Flush();
     EXPECT_EQ(writes, 2) << "a flush with nothing new writes nothing";
@@ -396,7 +431,7 @@ TEST(FilePreferences, ASecondCopyOnTheDirectoryReadsButNeverWrites) {
     }
     EXPECT_EQ(OnDisk(dir.prefs()), (PrefValues{{"HIGHSCORE", 40}, {"VORLA_COINS", 300}}));
     owner.SetInt("HIGHSCORE", 41);
-    owner.EndFrame();
+    owner.Flush();
     EXPECT_EQ(std::get<int>(OnDisk(dir.prefs()).at("HIGHSCORE")), 41) << "the owner goes on saving";
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress: the run's score and the best score, the coin balance, the coins on the path, and the
 // stored character choice.
 #include <gtest/gtest.h>

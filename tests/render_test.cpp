@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Render data as the game and the backend see it: viewport mapping, "became visible", world bounds,
 // materials and the tessellated meshes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays: the file's format and its errors, vorla-sim recording a level run and playing it again, and
 // vorla-sim playing the daily path.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's motion on a real level: the run cycle, the puff of a landing, and the death's burst with
 // a shake of the drawn view only, the level camera standing still.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens of the main menu and of the levels, the mode choice and the menu's pages, on the real
 // "Main" and level scenes, driven through the pointer and the back key as a player would.
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -28,9 +30,13 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/ui_world.h"
+#include "player/ghost_runner.h"
 #include "player/player_controller.h"
 #include "progress/coin_manager.h"
+#include "progress/daily_bests.h"
+#include "progress/daily_path.h"
 #include "progress/daily_reward_controller.h"
+#include "progress/daily_run.h"
 #include "progress/score_manager.h"
 #include "scenes/level_scenes.h"
 #include "scenes/scenes.h"
@@ -89,13 +95,22 @@ protected:
         SystemLanguage::SetCurrent({});
         DictionaryController::Reset();
         GameManager::GameCount = 0;
+        DailyRun::Stop();
+        LocalClock::SetCurrent(nullptr);
     }
 
     void Load(const char* scene, PrefValues stored = {}) {
         engine_.reset();
+        DailyRun::Stop();  // a new start of the program
         EngineServices services;
         services.prefs = std::make_unique<MemoryPreferences>(std::move(stored));
         engine_ = std::make_unique<Engine>(std::move(services));
+        // Seeded as the game's frontends seed each load, and each load's seed noted.
+        engine_->SetSceneSeeds([this](const std::string& name) {
+            const std::optional<std::uint64_t> seed = DailyRun::SeedFor(name);
+            seeds_.push_back({name, seed});
+            return seed;
+        });
         ASSERT_TRUE(engine_->LoadSceneNow(scene));
     }
     void Start(const char* scene, PrefValues stored = {}) {
@@ -161,6 +176,22 @@ protected:
         GameManager::Instance->playerController->movingSpeed = 0;
     }
     ScoreManager& score() { return *ScoreManager::Instance; }
+
+    // A run of today's path from the menu, ended with `points`; leaves its game-over screen shown.
+    void PlayTodaysPathTo(int points) {
+        Click("dailyPathBtn");
+        while (GameManager::Instance->gameState() != GameState::Playing) Frame();
+        GameManager::Instance->playerController->movingSpeed = 0;
+        score().AddScore(points);
+        GameManager::Instance->GameOver();
+        Run(1.5f);
+    }
+
+    struct SeededLoad {
+        std::string scene;
+        std::optional<std::uint64_t> seed;
+    };
+    std::vector<SeededLoad> seeds_;
 
 private:
     std::unique_ptr<Engine> engine_;
@@ -274,6 +305,138 @@ TEST_F(Screens, LevelFramesWithTheirScreensAllocateNothing) {
     before = allocations;
     Run(4.0f);
     EXPECT_EQ(allocations - before, 0u) << "on the game-over screen";
+}
+
+// ---- The daily path ---------------------------------------------------------------------------------
+
+// The entry plays the path of the clock's local date, seeded with its seed, in normal mode whatever
+// mode the player chose; the level's own restart plays it again, and home ends it.
+TEST_F(Screens, TodaysPathLoadsTheDaysLevelWithItsSeedInNormalMode) {
+    struct Case {
+        DateTime wall;
+        int offsetSeconds;
+        CivilDate local;
+    };
+    const Case cases[] = {
+        {{2026, 12, 24, 23, 59, 0, 0}, -5 * 3600, {2026, 12, 24}},
+        {{2026, 12, 25, 0, 1, 0, 0}, 9 * 3600, {2026, 12, 25}},
+        {{2027, 3, 1, 12, 0, 0, 0}, 0, {2027, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.local.day);
+        SimulatedClock clock(c.wall, c.offsetSeconds);
+        LocalClock::SetCurrent(&clock);
+        const DailyPath path = DailyPathOn(c.local, DailyLevels());
+        StartMenu({{kModeKey, std::string(GameManager::EASY)}});
+        seeds_.clear();
+        Click("dailyPathBtn");
+        ASSERT_EQ(engine().activeSceneName(), path.level);
+        ASSERT_EQ(seeds_.size(), 1u);
+        EXPECT_EQ(seeds_[0].seed, std::optional<std::uint64_t>(path.seed));
+        EXPECT_EQ(GameManager::Instance->getStateLevel(), GameManager::NORMAL);
+        EXPECT_EQ(StoredString(kModeKey), GameManager::EASY) << "the player's own choice is kept";
+
+        GameManager::Instance->GameOver();
+        UIManager::Instance->RestartGame();
+        Run(0.2f);
+        ASSERT_EQ(seeds_.size(), 2u);
+        EXPECT_EQ(seeds_[1].seed, std::optional<std::uint64_t>(path.seed)) << "a restart replays the path";
+
+        UIManager::Instance->ShowMain();
+        Run(1.0f);
+        ASSERT_EQ(engine().activeSceneName(), "Main");
+        Click("tapToStart");
+        Run(SlidingManager::kSlideSeconds);
+        Click("playMeadowBtn");
+        EXPECT_EQ(seeds_.back().seed, std::nullopt) << "a level played from its page is no daily run";
+        EXPECT_EQ(GameManager::Instance->getStateLevel(), GameManager::EASY);
+    }
+}
+
+// The day's best is kept in the save and shown after a daily run only; a level played from its page
+// neither shows it nor changes it.
+TEST_F(Screens, TodaysBestFollowsADailyRunOnlyAndOutlivesARestart) {
+    SimulatedClock clock({2026, 12, 24, 18, 0, 0, 0});
+    LocalClock::SetCurrent(&clock);
+    const std::string level = DailyPathOn({2026, 12, 24}, DailyLevels()).level;
+    struct Case {
+        const char* locale;
+        int points;
+        const char* line;
+    };
+    const Case cases[] = {{"en_GB", 12, "Today's best: 12"},
+                          {"es_ES", 7, "Mejor de hoy: 12"},
+                          {"en_US", 20, "Today's best: 20"}};
+    PrefValues stored = {{kShown, 999}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        SystemLanguage::SetCurrent(SystemLanguage::FromLocale(c.locale));
+        DictionaryController::Reset();
+        Start("Main", stored);  // a new start of the game with what the last one stored
+        PlayTodaysPathTo(c.points);
+        ASSERT_TRUE(Shown("modalGameOver"));
+        EXPECT_TRUE(Shown("todaysBest"));
+        EXPECT_EQ(Text("todaysBest"), c.line);
+        stored = Stored();
+    }
+    EXPECT_EQ(StoredString(kDailyBestsKey), "2026-12-24=20");
+
+    Start(level.c_str(), stored);
+    while (GameManager::Instance->gameState() != GameState::Playing) Frame();
+    GameManager::Instance->playerController->movingSpeed = 0;
+    score().AddScore(30);
+    GameManager::Instance->GameOver();
+    Run(1.5f);
+    ASSERT_TRUE(Shown("modalGameOver"));
+    const SceneObject* line = engine().FindObject("todaysBest");
+    EXPECT_TRUE(!line || !line->activeInHierarchy());
+    EXPECT_EQ(StoredString(kDailyBestsKey), "2026-12-24=20");
+}
+
+// The best daily run's poses come back as its ghost on the next run of the day: it walks them step by
+// step while the live runner stands still, and neither scores, takes a coin nor ends the run.
+TEST_F(Screens, GhostWalksTheDaysBestRunWithoutTouchingTheGame) {
+    SimulatedClock clock({2026, 12, 24, 18, 0, 0, 0});
+    LocalClock::SetCurrent(&clock);
+    StartMenu();
+    Click("dailyPathBtn");
+    EXPECT_EQ(engine().FindObject("Ghost"), nullptr) << "no best run yet today";
+    std::vector<Vec3> lived;  // the live runner's place after each step
+    for (int i = 0; i < 60 * 30 && GameManager::Instance->gameState() != GameState::GameOver; ++i) {
+        if (GameManager::Instance->gameState() == GameState::Playing && score().Score() == 0)
+            score().AddScore(3);
+        Frame();
+        lived.push_back(GameManager::Instance->playerObject->transform().position());
+    }
+    ASSERT_EQ(GameManager::Instance->gameState(), GameState::GameOver)
+        << "the runner never turns, so it falls";
+    const GhostTrack* kept = DailyRun::Ghost();
+    ASSERT_NE(kept, nullptr);
+    const GhostTrack track = *kept;
+    ASSERT_GE(track.size() + 2, lived.size());
+    ASSERT_GT(track.size(), 300u) << "the countdown and the run";
+    for (std::size_t k = 1; k < track.size(); ++k) ASSERT_EQ(track[k].position, lived[k - 1]) << "step " << k;
+
+    const int coins = CoinManager::Instance->Coins();
+    UIManager::Instance->RestartGame();
+    Run(0.2f);
+    SceneObject& ghost = Find("Ghost");
+    const GhostRunner& walker = *ghost.GetComponent<GhostRunner>();
+    bool held = false;
+    while (walker.step() < track.size()) {
+        if (!held && GameManager::Instance->gameState() == GameState::Playing) {
+            GameManager::Instance->playerController->movingSpeed = 0;
+            held = true;
+        }
+        Frame();
+        ASSERT_EQ(ghost.transform().position(), track[walker.step() - 1].position) << walker.step();
+    }
+    EXPECT_TRUE(held);
+    EXPECT_EQ(GameManager::Instance->gameState(), GameState::Playing);
+    EXPECT_EQ(score().Score(), 0);
+    EXPECT_EQ(CoinManager::Instance->Coins(), coins);
+    Frame();
+    EXPECT_FALSE(ghost.activeSelf()) << "gone at the end of its run";
 }
 
 // ---- The main menu ----------------------------------------------------------------------------------

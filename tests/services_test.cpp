@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The games-service client: sign-in on the first frame, errors logged and swallowed, the leaderboard.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim as a user runs it: flags, exit statuses, the summary and the trace.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's sounds: every clip exists and is sane; the music loops without a seam, sits under the
 // effects and renders the same in pieces as whole.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound manager: the overlap limit of one effect, the music controls and the two settings.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The notice a second copy of the game shows in its window: the text as given, over a scene load, and
 // gone after its seconds of real time even while the game's clock stands still.
 #include <gtest/gtest.h>

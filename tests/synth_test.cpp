@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The synthesiser's voices as a listener would judge them: nothing folds back from above half the
 // sample rate, so a voice rendered at the game's rate sounds as it does rendered eight times finer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test entry point: engine log lines are kept quiet and printed only for a test that fails.
 #include <gtest/gtest.h>
 

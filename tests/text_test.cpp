@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dictionary: which table a device gets, the texts word for word, and labels taking them.
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ const Row kTable[] = {
      "En este modo el cambio de dirección es manual, debes hacer tap justo cuando estes encima del cuadro "
      "rojo.",
      "In this mode the change of direction is manual, you must tap just when you are above the red box"},
+    {ID_strings::daily_path, "RUTA DE HOY", "TODAY'S PATH"},
 };
 
 TEST_F(Dictionary, EachDeviceGetsItsColumnWordForWord) {
@@ -138,11 +140,11 @@ TEST_F(Dictionary, TheFirstLookUpNamesTheLanguageOnceAndTheTableStays) {
 
 TEST_F(Dictionary, AValueOutsideTheTableWarnsWithItsNumberAndKeepsTheText) {
     Device("es");
-    EXPECT_EQ(DictionaryController::getText(static_cast<ID_strings>(23), "mine"), "mine");
+    EXPECT_EQ(DictionaryController::getText(static_cast<ID_strings>(kIdStringsCount), "mine"), "mine");
     EXPECT_EQ(DictionaryController::getText(static_cast<ID_strings>(-1), "mine"), "mine");
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1].level, LogLevel::Warning);
-    EXPECT_EQ(log[1].text, "No se ha encontrado la clave 23");
+    EXPECT_EQ(log[1].text, "No se ha encontrado la clave 24");
     EXPECT_EQ(log[2].text, "No se ha encontrado la clave -1");
     EXPECT_EQ(IdStringsName(ID_strings::tap_to_start), "tap_to_start");
 }

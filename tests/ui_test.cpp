@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface model: tweens, canvas fitting, layout, hit testing and clicks, focus, labels.
 #include <gtest/gtest.h>
 

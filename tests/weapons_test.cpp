@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weapon keeper's store and label, and the weapon pickup, on a scene of their own.
 #include <gtest/gtest.h>
 

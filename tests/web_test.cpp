@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser build's portable parts, off the browser: the localStorage preferences store on a
 // stand-in storage, the page's input, and the URL's options.
 #include <gtest/gtest.h>

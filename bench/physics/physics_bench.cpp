@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our physics against Bullet on one scene: a staircase path of 200 unit blocks (runs of ten along +z
 // and +x in turn), 40 coin triggers above it, a solid ball beside the first run and one runner capsule.
 // Times, in one run, 10,000 ray casts of length 20 (half straight down, half forward and slightly down

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser check's smoke run: the portable core, linked to WebAssembly and run under Node.js, loads
 // every registered scene and plays it for a few seconds of game time. It proves the core links without
 // device code and runs its frames, routines and calls in the browser's runtime.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The autopilot: plays a level as a player would. It looks only at what a player sees (where the
 // runner is and how it moves, and the positions, tags and motion of the objects ahead of it) and acts
 // only through the input model: taps on turn blocks, jumps over gaps and deadly objects, double jumps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small command-line reader shared by the game's binaries: "--flag", "--flag value" and
 // "--flag=value". Numbers are plain decimals ("12", "-3", "2.5"): no spaces, signs other than a leading
 // minus, exponents or hexadecimal, and a number out of its range is an error, never clamped. Any error

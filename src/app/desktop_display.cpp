@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "app/desktop_display.h"
+
+#include "text/dictionary_controller.h"
 
 namespace vorla {
 
@@ -7,6 +10,20 @@ namespace {
 // What the screens show only as play goes on: the score's and the coins' digits as they grow, the
 // daily reward's countdown. The first frame bakes the glyphs of what it shows itself.
 constexpr const char* kBakedAtLoad = "0123456789:";
+
+// The symbols the scenes draw as text, the instructions' first, and the exit question's opening mark.
+constexpr const char* kSymbols = "\u21C8\u26A0\u21B1\u21BB\u2302\u263A\u2699\u266A\u266B\u00BF";
+
+// Every character the screens' texts use: the symbols and the tables first (the instructions open
+// early on a first start), then the rest of printable ASCII for names and numbers.
+std::string BakedLater() {
+    std::string text = kSymbols;
+    for (const DictionaryController::Table& table :
+         {DictionaryController::English(), DictionaryController::Spanish()})
+        for (const auto& [id, words] : table) text += words;
+    for (char c = ' '; c <= '~'; ++c) text += c;
+    return text;
+}
 
 }  // namespace
 
@@ -17,6 +34,7 @@ std::optional<DesktopDisplay> DesktopDisplay::Open(const WindowConfig& config, s
     GlConfig gl;
     gl.getProcAddress = GlfwWindow::procLoader();
     gl.bakeAtLoad = kBakedAtLoad;
+    gl.bakeLater = BakedLater();
     d.renderer = GlRenderer::Create(gl, error);
     if (!d.renderer) return std::nullopt;
     return d;

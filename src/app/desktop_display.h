@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window and its renderer, opened together: what the desktop game and the render benchmark draw on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/desktop_session.h"
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include "app/autopilot.h"
 #include "app/command_line.h"
 #include "app/desktop_display.h"
+#include "app/desktop_replay.h"
 #include "app/png_file.h"
+#include "app/sim_replay.h"
 #include "audio/sound_bank.h"
 #include "audio/sound_manager.h"
 #include "backends/openal/openal_audio_backend.h"
@@ -54,8 +57,7 @@ int StepRate(const Engine& engine) {
     return scene ? scene->frameRate : std::max(1, Time::targetFrameRate());
 }
 
-std::unique_ptr<PreferencesStore> OpenPreferences(const std::string& dataDir) {
-    const std::string dir = dataDir.empty() ? DefaultDataDirectory() : dataDir;
+std::unique_ptr<PreferencesStore> OpenPreferences(const std::string& dir) {
     if (dir.empty()) {
         Log::Warning(
             "no data directory (neither XDG_DATA_HOME nor HOME is set): progress lasts this session only");
@@ -90,6 +92,9 @@ public:
           pause_(engine) {
         if (o.demo) bot_ = std::make_unique<Autopilot>();
     }
+    // Exactly one of the two: a run played and recorded, or a replay watched.
+    void Record(RunRecorder& recorder) { recorder_ = &recorder; }
+    void Watch(ReplayPlayback& replay) { replay_ = &replay; }
 
     int Play();
     int RenderFrames();
@@ -101,6 +106,9 @@ private:
     void DriveDemo(InputFrame& input);
     void Step(float dt, const InputFrame& input);
     void PrepareEffects();
+    void PlayStep(float dt, InputFrame input);
+    bool Watching() const { return replay_ && !replay_->done() && !leftReplay_; }
+    int EndReplay();
 
     const VorlaOptions& o_;
     DesktopDisplay& display_;
@@ -109,6 +117,9 @@ private:
     OpenAlAudioBackend* openal_;
     std::unique_ptr<Autopilot> bot_;
     FixedStepLoop steps_;
+    RunRecorder* recorder_ = nullptr;
+    ReplayPlayback* replay_ = nullptr;
+    bool leftReplay_ = false;  // any key or tap ends the watching
     double gameOverSince_ = -1;
     bool focused_ = true;
     PauseScreen pause_;  // holds the game while the window is away and counts it back in
@@ -128,6 +139,7 @@ void DesktopSession::Answer(const WindowCommands& commands) {
     if (commands.toggleFullscreen) window_.SetFullscreen(!window_.fullscreen());
     // M is the menu's sound switch at hand: it changes the stored setting.
     if (commands.toggleMute && SoundManager::Instance) SoundManager::Instance->ToggleMute();
+    if (commands.userActed && replay_) leftReplay_ = true;
     if (commands.userActed && bot_) {
         bot_.reset();
         Log::Info("demo over: the player has control");
@@ -136,7 +148,8 @@ void DesktopSession::Answer(const WindowCommands& commands) {
 
 // Losing the focus holds the game; coming back leaves it held until the player presses.
 void DesktopSession::FollowFocus() {
-    if (window_.focused() == focused_) return;
+    // A replay's steps are its own: holding it mid-way would change the run.
+    if (replay_ || window_.focused() == focused_) return;
     focused_ = window_.focused();
     if (!focused_) pause_.Pause();
 }
@@ -165,7 +178,7 @@ void DesktopSession::DriveDemo(InputFrame& input) {
 }
 
 void DesktopSession::Step(float dt, const InputFrame& input) {
-    window_.PublishScreen();
+    if (!replay_) window_.PublishScreen();  // a replay plays on the screen it was recorded on
     Input::Feed(input);
     engine_.Frame(dt);
     window_.ApplyCursor(Input::cursorVisible(), Input::cursorLocked());
@@ -178,17 +191,16 @@ int DesktopSession::Play() {
                                                 std::chrono::duration<double>(1.0 / StepRate(engine_)));
     std::signal(SIGINT, &OnCloseSignal);
     std::signal(SIGTERM, &OnCloseSignal);
-    while (!window_.closeRequested() && !Application::quitRequested() && !closeSignalled) {
+    while (!window_.closeRequested() && !Application::quitRequested() && !closeSignalled &&
+           (!replay_ || Watching())) {
         const Clock::time_point start = Clock::now();
         const double dt = std::chrono::duration<double>(start - last).count();
         last = start;
         // The pause counts in on real time, a long hitch counted short.
         const InputFrame input = GatherInput(static_cast<float>(std::min(dt, kLongestPause)));
         // The autopilot looks at the world before each step, as it does in vorla-sim.
-        steps_.Frame(dt, input, StepRate(engine_), [this](float seconds, InputFrame stepInput) {
-            DriveDemo(stepInput);
-            Step(seconds, stepInput);
-        });
+        steps_.Frame(dt, input, StepRate(engine_),
+                     [this](float seconds, InputFrame stepInput) { PlayStep(seconds, stepInput); });
         if (display_.Render(engine_)) window_.SwapBuffers();
         if (!effectsPrepared_) PrepareEffects();
         // Vsync paces to the display; the cap holds the scene's own rate on top of it.
@@ -197,8 +209,33 @@ int DesktopSession::Play() {
         std::this_thread::sleep_until(
             start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
     }
+    if (recorder_) recorder_->Finish();
     engine_.prefs().Flush();
-    return 0;
+    return replay_ ? EndReplay() : 0;
+}
+
+void DesktopSession::PlayStep(float dt, InputFrame input) {
+    if (replay_) {
+        if (!Watching()) return;
+        input = replay_->Next(engine_);
+    }
+    DriveDemo(input);
+    if (recorder_) recorder_->BeforeStep();
+    Step(dt, input);
+    if (recorder_) recorder_->AfterStep();
+    if (replay_) replay_->Stepped();
+}
+
+// The rest of a replay left early is played unseen, so its summary and verdict are those of the whole.
+int DesktopSession::EndReplay() {
+    while (!replay_->done()) {
+        Input::Feed(replay_->Next(engine_));
+        engine_.Frame(StepSeconds(StepRate(engine_)));
+        replay_->Stepped();
+    }
+    std::printf("%s\n", replay_->Summary().c_str());
+    std::fflush(stdout);
+    return replay_->Verdict(o_.replayPath);
 }
 
 int DesktopSession::RenderFrames() {
@@ -248,24 +285,35 @@ std::string StartScene(const VorlaOptions& o, std::string& error) {
 
 int RunDesktop(const VorlaOptions& o) {
     std::string error;
-    const std::string scene = StartScene(o, error);
+    std::optional<ReplayPlayback> replay;
+    if (!o.replayPath.empty()) {
+        const std::optional<Replay> read = ReadReplay(o.replayPath, error);
+        if (!read) {
+            std::fprintf(stderr, "vorla: %s\n", error.c_str());
+            return 2;
+        }
+        replay.emplace(*read);
+    }
+    const std::string scene = replay ? replay->level() : StartScene(o, error);
     if (scene.empty()) {
         std::fputs(CommandLineErrorLine("vorla", error.empty() ? "no scene to play" : error).c_str(), stderr);
         return 2;
     }
     ScopedLogSink sink(&ToStderr);
+    const std::string dataDir = o.dataDir.empty() ? DefaultDataDirectory() : o.dataDir;
     EngineServices services;
-    services.prefs = OpenPreferences(o.dataDir);
+    // A replay is watched, never played into the save.
+    services.prefs = replay ? std::make_unique<MemoryPreferences>() : OpenPreferences(dataDir);
+    const auto* file = dynamic_cast<const FilePreferences*>(services.prefs.get());
+    const bool inUse = file && file->inUse();
     WindowConfig config;
     // A game started from the menu has no terminal to show the warning: the title bar carries it, and
     // the window itself for its first seconds.
-    std::string inUseNotice;
-    if (const auto* file = dynamic_cast<const FilePreferences*>(services.prefs.get()); file && file->inUse())
-        inUseNotice = file->InUseNotice();
-    if (!inUseNotice.empty()) config.title += " \u2014 " + inUseNotice;
-    config.width = o.width;
-    config.height = o.height;
-    config.exactSize = o.sizeGiven;
+    const std::string inUseNotice = inUse ? file->InUseNotice() : "";
+    if (inUse) config.title += " \u2014 " + inUseNotice;
+    config.width = replay ? replay->width() : o.width;
+    config.height = replay ? replay->height() : o.height;
+    config.exactSize = o.sizeGiven || replay;
     config.fullscreen = o.fullscreen;
     config.vsync = !o.frames;
     std::optional<DesktopDisplay> display = DesktopDisplay::Open(config, error);
@@ -280,14 +328,24 @@ int RunDesktop(const VorlaOptions& o) {
     LocalClock::SetCurrent(&clock);
     OpenAlAudioBackend* openal = nullptr;
     services.audio = OpenAudio(openal);
+    // The copy that does not hold the data directory keeps no best runs either.
+    RunRecorder recorder(dataDir.empty() || inUse ? "" : dataDir + "/replays", SessionSeeds(o.frames.has_value()));
     int status = 0;
     {
         Engine engine(std::move(services));
         if (o.mute) engine.audio().SetMasterMute(true);
         display->window->PublishScreen();
+        if (replay)
+            replay->Prepare(engine);
+        else
+            recorder.Attach(engine);
         engine.LoadSceneNow(scene);
         if (!inUseNotice.empty()) StartNotice::Show(engine, inUseNotice);
         DesktopSession session(o, *display, engine, openal);
+        if (replay)
+            session.Watch(*replay);
+        else
+            session.Record(recorder);
         status = o.frames ? session.RenderFrames() : session.Play();
     }
     LocalClock::SetCurrent(nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop game: the window, the renderer, OpenAL sound and the save file around one engine, driven
 // at the scene's frame rate until the window closes or the game quits. With --frames it instead
 // renders that many frames at a fixed step and may keep the last one as a PNG.

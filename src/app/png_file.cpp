@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/png_file.h"
 
 #define STB_IMAGE_WRITE_STATIC

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a frame read back from the framebuffer as a PNG file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A replay: what a level run needs to be played again bit for bit (the level, mode, character, screen,
 // seed and the stored values it read), the step of every press, and the score the run claims. The file
 // is text, one "key value" line each, in a fixed order, closed by "end" so a cut-off file shows.

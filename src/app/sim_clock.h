@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim's clock: it starts at a chosen local wall time and then advances with game time, in the
 // process's own time zone (TZ honoured), so zone rules such as daylight saving apply to every instant.
 #pragma once

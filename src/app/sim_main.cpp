@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim: runs any registered scene headless at a fixed step and prints one JSON summary.
 #include <cstdio>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "app/sim_session.h"
 #include "platform/scene_registry.h"
 #include "progress/daily_path.h"
+#include "progress/daily_run.h"
 #include "scenes/scenes.h"
 
 namespace vorla {
@@ -29,6 +31,7 @@ void UseDailyPath(SimOptions& o) {
     o.scene = path.level;
     o.seed = path.seed;
     o.mode = "normal";
+    DailyRun::Start(path, {start.year, start.month, start.day});
 }
 
 }  // namespace
@@ -43,6 +46,10 @@ int main(int argc, char** argv) {
     }
     if (parse.options.help) {
         std::fputs(SimUsage(), stdout);
+        return 0;
+    }
+    if (parse.options.version) {
+        std::printf("vorla %s\n", VORLA_VERSION);
         return 0;
     }
     RegisterScenes();

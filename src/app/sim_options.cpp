@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/sim_options.h"
 
 #include "app/command_line.h"
@@ -41,6 +42,7 @@ const char* SimUsage() {
            "                     claims, 1 when not, 2 when it cannot be read\n"
            "  --daily            play today's path (by --now): its level and seed, normal mode\n"
            "  --list-scenes      list the scenes and exit\n"
+           "  --version          print the version and exit\n"
            "  --help             show this help and exit\n";
 }
 
@@ -84,6 +86,8 @@ SimParse ParseSimOptions(int argc, char** argv) {
         const std::string& f = cl.flag();
         if (f == "--help" || f == "-h") {
             o.help = cl.Switch();
+        } else if (f == "--version") {
+            o.version = cl.Switch();
         } else if (f == "--list-scenes") {
             o.listScenes = cl.Switch();
         } else if (f == "--memory-prefs") {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim's command line.
 #pragma once
 
@@ -37,6 +38,7 @@ struct SimOptions {
     std::vector<std::pair<std::string, std::int64_t>> preset;
     bool listScenes = false;
     bool help = false;
+    bool version = false;
 };
 
 struct SimParse {

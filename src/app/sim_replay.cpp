@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "app/sim_replay.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/sim_session.h"
@@ -24,31 +26,11 @@ bool IsLevel(const SceneInfo* scene) {
     return scene && (scene->kind == SceneKind::LevelEasy || scene->kind == SceneKind::LevelNormal);
 }
 
-std::string CharacterName(int index) {
-    const auto roster = CharacterRoster();
-    if (roster.empty()) return "";
-    return roster[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(roster.size()) - 1))].name;
-}
-
 int CharacterIndex(const std::string& name) {
     const auto roster = CharacterRoster();
     for (std::size_t i = 0; i < roster.size(); ++i)
         if (name == roster[i].name) return static_cast<int>(i);
     return 0;
-}
-
-bool ReadWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool WriteWhole(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
 }
 
 Replay MakeReplay(const SimOptions& o, const SimRun& run) {
@@ -68,6 +50,26 @@ Replay MakeReplay(const SimOptions& o, const SimRun& run) {
 }
 
 }  // namespace
+
+std::string CharacterName(int index) {
+    const auto roster = CharacterRoster();
+    if (roster.empty()) return "";
+    return roster[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(roster.size()) - 1))].name;
+}
+
+bool ReadTextFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
 
 ReplayGame ThisGame() {
     ReplayGame game;
@@ -118,33 +120,45 @@ int RecordSimulation(const SimOptions& o) {
     run.presses.reserve(static_cast<std::size_t>(o.frames.value_or(longest) / 2 + 1));
     const int status = RunSimulation(o, &run);
     if (status != 0) return status;
-    if (!WriteWhole(o.recordPath, WriteReplay(MakeReplay(o, run)))) {
+    if (!WriteTextFile(o.recordPath, WriteReplay(MakeReplay(o, run)))) {
         std::fprintf(stderr, "vorla-sim: cannot write the replay %s\n", o.recordPath.c_str());
         return 1;
     }
     return 0;
 }
 
-int ReplaySimulation(const SimOptions& base) {
+std::optional<Replay> ReadReplay(const std::string& path, std::string& error) {
     std::string text;
-    if (!ReadWhole(base.replayPath, text)) {
-        std::fprintf(stderr, "vorla-sim: cannot read the replay %s\n", base.replayPath.c_str());
-        return 2;
+    if (!ReadTextFile(path, text)) {
+        error = "cannot read the replay " + path;
+        return std::nullopt;
     }
-    const ReplayParse parse = ParseReplay(text, ThisGame());
+    ReplayParse parse = ParseReplay(text, ThisGame());
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "vorla-sim: %s: %s\n", base.replayPath.c_str(), parse.error.c_str());
+        error = path + ": " + parse.error;
+        return std::nullopt;
+    }
+    return std::move(parse.replay);
+}
+
+int ScoreVerdict(const char* program, const std::string& path, std::int64_t score, std::int64_t claimed) {
+    if (score == claimed) return 0;
+    std::fprintf(stderr, "%s: %s: its presses score %lld, not the %lld it claims\n", program, path.c_str(),
+                 static_cast<long long>(score), static_cast<long long>(claimed));
+    return 1;
+}
+
+int ReplaySimulation(const SimOptions& base) {
+    std::string error;
+    const std::optional<Replay> replay = ReadReplay(base.replayPath, error);
+    if (!replay) {
+        std::fprintf(stderr, "vorla-sim: %s\n", error.c_str());
         return 2;
     }
     SimRun run;
-    const int status = RunSimulation(ReplayOptions(parse.replay, base), &run);
+    const int status = RunSimulation(ReplayOptions(*replay, base), &run);
     if (status != 0) return status;
-    if (run.score != parse.replay.score) {
-        std::fprintf(stderr, "vorla-sim: %s: its presses score %d, not the %lld it claims\n",
-                     base.replayPath.c_str(), run.score, static_cast<long long>(parse.replay.score));
-        return 1;
-    }
-    return 0;
+    return ScoreVerdict("vorla-sim", base.replayPath, run.score, replay->score);
 }
 
 }  // namespace vorla

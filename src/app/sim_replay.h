@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim's replays: --record writes the level run it plays as a replay file, and --replay plays one
 // again, headless and without touching the save, to check the score it claims.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,13 @@ namespace vorla {
 
 class PreferencesStore;
 
+// The name of the runner at a character index (clamped to the roster).
+std::string CharacterName(int index);
+
+// A whole file in and out; false when it cannot be read or written.
+bool ReadTextFile(const std::string& path, std::string& text);
+bool WriteTextFile(const std::string& path, const std::string& text);
+
 // This game's version and the levels and characters a replay may name.
 ReplayGame ThisGame();
 
@@ -22,6 +31,12 @@ std::vector<std::pair<std::string, std::int64_t>> RunStore(const PreferencesStor
 
 // The options that play `replay` again; `base` gives what does not change a run (language, trace).
 SimOptions ReplayOptions(const Replay& replay, const SimOptions& base);
+
+// The replay in a file; none, with `error` set to one line naming the problem, when it cannot be read
+// or is not a replay this game can play.
+std::optional<Replay> ReadReplay(const std::string& path, std::string& error);
+// The exit status of a replay's check: 0 when `score` is the one it claims, else 1 with one line.
+int ScoreVerdict(const char* program, const std::string& path, std::int64_t score, std::int64_t claimed);
 
 // Both return the process exit status.
 int RecordSimulation(const SimOptions& options);

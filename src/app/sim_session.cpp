@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/sim_session.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_world.h"
 #include "progress/coin_manager.h"
+#include "progress/daily_run.h"
 #include "progress/score_manager.h"
 #include "ui/character_manager.h"
 
@@ -301,6 +303,7 @@ int RunSimulation(const SimOptions& o, SimRun* run) {
     PlayerController::PlayerDied.Subscribe(&Session::OnDied);
     Session::Listen(true);
 
+    engine.SetSceneSeeds(&DailyRun::SeedFor);
     engine.LoadSceneNow(o.scene);
     if (!o.mode.empty() && GameManager::Instance && !GameManager::Instance->Level.empty())
         engine.prefs().SetString(GameManager::Instance->Level, o.mode == "easy" ? "EASY" : "NORMAL");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One vorla-sim run: builds the engine with its services, loads the scene, drives the frames with
 // scripted taps or the autopilot, writes the trace and returns the summary.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla-sim's trace: one JSON object per line, each with the frame index `f` and the event `ev`.
 // Game events are written as they happen; at the end of every frame come the pool moves of tagged
 // objects ("free" then "place"), in the order the objects last changed.

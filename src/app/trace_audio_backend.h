@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An audio backend that tells vorla-sim's trace when a play starts, then plays nothing.
 #pragma once
 

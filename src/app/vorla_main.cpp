@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla: the game in a desktop window.
 #include <chrono>
 #include <cstdio>

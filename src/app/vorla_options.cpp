@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "app/vorla_options.h"
 
 #include "app/command_line.h"
 
+#include <string>
 #include <tuple>
+#include <utility>
 
 namespace vorla {
 
@@ -19,11 +22,33 @@ const char* VorlaUsage() {
            "  --frames N         render N frames at a fixed step, then exit\n"
            "  --screenshot FILE  with --frames: write the last frame to FILE as a PNG\n"
            "  --bench-render     time the rendering of a level in play; print one JSON line\n"
+           "  --replay FILE      watch the replay in FILE (any key or tap leaves); print its summary\n"
+           "                     and exit 0 when it gives the score it claims, 1 when not, 2 when the\n"
+           "                     file cannot be read\n"
            "  --version          print the version and exit\n"
            "  --help             show this help and exit\n"
            "Controls: tap, click, Space or Enter to jump and turn; Esc goes back; arrows and Tab\n"
-           "move between buttons, Enter presses; M mutes; F11 toggles full screen.\n";
+           "move between buttons, Enter presses; M mutes; F11 toggles full screen. Gamepad: A jumps,\n"
+           "B goes back, Start presses, the D-pad and the left stick move between buttons.\n";
 }
+
+namespace {
+
+// A replay carries its own level, screen and presses, and is watched in real time.
+void RefuseWithReplay(const VorlaOptions& o, CommandLine& cl) {
+    const std::pair<bool, const char*> clashes[] = {
+        {!o.scene.empty(), "--scene"},     {o.demo, "--demo"},
+        {o.sizeGiven, "--size"},           {o.frames.has_value(), "--frames"},
+        {o.benchRender, "--bench-render"},
+    };
+    for (const auto& [given, flag] : clashes)
+        if (given) {
+            cl.Fail(std::string(flag) + " cannot go with --replay: the replay plays its own run");
+            return;
+        }
+}
+
+}  // namespace
 
 VorlaParse ParseVorlaOptions(int argc, char** argv) {
     VorlaParse r;
@@ -52,6 +77,8 @@ VorlaParse ParseVorlaOptions(int argc, char** argv) {
             nonEmpty(cl.Value(), o.scene);
         } else if (f == "--data-dir") {
             nonEmpty(cl.Value(), o.dataDir);
+        } else if (f == "--replay") {
+            nonEmpty(cl.Value(), o.replayPath);
         } else if (f == "--screenshot") {
             nonEmpty(cl.Value(), o.screenshot);
         } else if (f == "--lang") {
@@ -75,6 +102,7 @@ VorlaParse ParseVorlaOptions(int argc, char** argv) {
         }
     }
     if (cl.ok() && !o.screenshot.empty() && !o.frames) cl.Fail("--screenshot needs --frames N");
+    if (cl.ok() && !o.replayPath.empty()) RefuseWithReplay(o, cl);
     r.error = cl.error();
     return r;
 }

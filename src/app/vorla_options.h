@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop game's command line.
 #pragma once
 
@@ -18,6 +19,7 @@ struct VorlaOptions {
     bool fullscreen = false;
     std::optional<std::int64_t> frames;  // render this many frames at a fixed step, then exit
     std::string screenshot;              // with frames: the last one as a PNG
+    std::string replayPath;              // watch this replay and check its score
     bool benchRender = false;
     bool help = false;
     bool version = false;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The browser game and its site: build/web/site/ holds index.html, the manifest, the service worker,
 # the icons, and vorla.js / vorla.wasm / vorla.data (the fonts, cut down to the characters the game shows).
 find_program(VORLA_PYFTSUBSET pyftsubset)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vorla in the browser: reads the page's URL, starts the game and hands its frames to the browser's
 // animation frames. The page reaches it through the exported functions below (window.vorla).
 #include <emscripten/emscripten.h>

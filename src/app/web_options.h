@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser game's options, from the page's URL query: the desktop's flags as parameters,
 // "?scene=NAME&lang=en|es&demo=1&mute=1", and "bench=1" for the frame-time bench. A parameter that is
 // not one of these, or a bad value, gives one warning line and is left at its default.

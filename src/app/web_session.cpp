@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/web_session.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/ui_world.h"
 #include "progress/coin_manager.h"
+#include "progress/daily_run.h"
 #include "progress/score_manager.h"
 
 namespace vorla {
@@ -260,6 +262,7 @@ std::unique_ptr<WebSession> WebSession::Start(const WebOptions& options, std::st
     p->canvas = options.bench ? p->page->FixCanvas(kBenchWidth, kBenchHeight) : p->page->FitCanvas();
     Input::SetScreen(static_cast<int>(std::lround(p->canvas.cssWidth)),
                      static_cast<int>(std::lround(p->canvas.cssHeight)), WebPage::Dpi());
+    p->engine->SetSceneSeeds(&DailyRun::SeedFor);
     p->engine->LoadSceneNow(ChooseScene(options));
     // The first frame owes one step, so the first picture shows a stepped world.
     p->last = WebPage::Now() - 1000.0 / StepRate(*p->engine);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser game: the canvas, WebGL 2 renderer, OpenAL sound (Web Audio) and localStorage around one
 // engine. Each animation frame adds the real time since the last (at most 0.1 s) and runs the steps of
 // the scene's rate now due, as the desktop does, then draws. A hidden page pauses the game and its

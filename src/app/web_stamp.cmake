@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the site's service worker with its cache named after a hash of every file it precaches, so a
 # new build replaces the old cache and an unchanged one keeps it.
 set(files index.html manifest.webmanifest icon-192.png icon-512.png vorla.js vorla.wasm vorla.data)

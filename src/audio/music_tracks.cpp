@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "audio/music_tracks.h"
 
 #include <algorithm>

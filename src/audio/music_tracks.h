@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's three music loops, each a whole number of bars at an exact tempo and a little over a
 // minute long, stereo at `kMusicRate`.
 #pragma once

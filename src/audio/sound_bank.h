@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every sound of the game, made in code: short mono effects, rendered whole the first time a backend
 // asks for them, and stereo music loops that synthesise only the frames a backend asks for. Building
 // the bank renders nothing. One bank for the whole program, built on first use; its clips are shared

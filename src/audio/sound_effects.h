@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's short effects. Each is a recipe: its length, its peak level and the notes and rooms it is
 // made of, so that a clip knows its length before anything is rendered.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "audio/sound_manager.h"
 
 #include "platform/audio/audio_clip.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays the game's effects and music through one audio source, limits how many plays of one effect
 // overlap, and keeps the mute and music settings. A single instance that outlives scene loads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flow/game_manager.h"
 
 #include <algorithm>
@@ -19,7 +20,9 @@
 #include "platform/scene_registry.h"
 #include "platform/time.h"
 #include "platform/ui/image.h"
+#include "player/ghost_runner.h"
 #include "player/player_controller.h"
+#include "progress/daily_run.h"
 #include "progress/score_manager.h"
 #include "ui/character_manager.h"
 
@@ -51,7 +54,11 @@ void Cue(SoundManager::Sound SoundManager::*sound) {
 
 // ---- Lifecycle ------------------------------------------------------------------------------------
 
-void GameManager::OnCreate() { ReplaceInstance(Instance, *this); }
+void GameManager::OnCreate() {
+    ReplaceInstance(Instance, *this);
+    // The daily path lasts through its level's own restarts; any other scene ends it.
+    if (!DailyRun::On(SceneManager::ActiveSceneName())) DailyRun::Stop();
+}
 
 void GameManager::OnEnable() {
     PlayerController::PlayerDied.Subscribe<&GameManager::PlayerController_PlayerDied>(this);
@@ -176,6 +183,10 @@ void GameManager::GameOver() {
     }
     SetGameState(GameState::GameOver);
     ++GameCount;
+    if (ScoreManager::Instance && DailyRun::On(SceneManager::ActiveSceneName()) &&
+        DailyRun::Record(sceneObject().engine().prefs(), ScoreManager::Instance->Score()))
+        if (GhostRecorder* poses = sceneObject().GetComponent<GhostRecorder>())
+            DailyRun::KeepGhost(poses->TakeTrack());
 }
 
 void GameManager::PlayerController_PlayerDied() { GameOver(); }
@@ -189,6 +200,8 @@ Routine GameManager::CRRestartGame(float delay) {
 }
 
 std::string GameManager::getStateLevel() const {
+    // Everyone plays the daily path alike, so the player's own choice of mode stays out of it.
+    if (!isMain && DailyRun::On(SceneManager::ActiveSceneName())) return NORMAL;
     std::string mode = Prefs::GetString(Level, "");
     return mode.empty() ? NORMAL : mode;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conductor of a level: owns the game state, builds the level on its first frame (pools, the
 // first stretch of path, the fireball watcher, the countdown), starts the run when the countdown
 // ends, ends it when the runner dies and restarts it by reloading the scene. It also holds the

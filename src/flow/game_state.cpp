@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flow/game_state.h"
 
 namespace vorla {

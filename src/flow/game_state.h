@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The states of a level. Only Prepare, Playing and GameOver are ever entered.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/bullet_controller.h"
 
 #include "flow/game_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The torus's bullet: flies straight along dir at the conductor's bulletSpeed and goes back to its
 // pool once it is far above the view. It flies through everything; the runner's contacts kill.
 #pragma once

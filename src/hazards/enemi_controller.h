@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chasing fireball: rolls after the runner along the path, slower than the runner while near and
 // faster while far, takes the turns at the turn blocks and jumps the gaps.
 // FireBallController is the same roller with two differences: Initial keeps the authored runner, and

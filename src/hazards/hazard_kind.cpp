@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/hazard_kind.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kinds of hazard as data: one row per kind names its tags, its template and pool on the
 // conductor, what touching it does to the runner and what a player must do about it. Every place
 // that deals with all kinds loops over this table, so a new trap is one template plus one row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/ice_and_fire_trap_controller.h"
 
 #include "platform/render/mesh_holder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fire or ice plate: shows the frames of its animation in turn, one every 0.2 s, while it is
 // active. The frame index is kept across enablings, so a reused plate goes on where it stopped.
 #pragma once

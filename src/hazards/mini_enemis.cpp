@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/mini_enemis.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small chasing enemy: every frame it turns a tenth of the way towards the runner and, while the
 // runner is within 80 units and there is ground under its feet, runs forward. No gravity, no jumps:
 // with nothing under its ground probe it stops at the edge of the path.

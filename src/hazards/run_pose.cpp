@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/run_pose.h"
 
 #include <cmath>

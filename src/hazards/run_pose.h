@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The look of a running mini enemy: while its animator's "Run" is set the model hops and rocks from
 // foot to foot; standing, it keeps still.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/saw_trap_controller.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A saw trap: its blade (the trap's first child) spins at 300 degrees per second and slides to and
 // fro along the trap, one slide every movingTime seconds, for as long as the trap is active.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/speed_down_trap_controller.h"
 
 #include "platform/render/mesh_holder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A speed-down pad: cycles its meshes fast (one every 0.05 s) while it is active, so its chevrons seem
 // to run along it. Each enabling shows the original mesh and at once the next of the cycle.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/target_controller.h"
 
 #include "flow/game_manager.h"

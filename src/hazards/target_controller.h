@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A shootable target: a stock of health that shots wear down; the chasing fireball kills it at once.
 // Dying plays a burst, hides the visible part, switches the collider off (so no shot reaches it and it
 // kills nothing) and, once the burst is over, resets it and hands it back to its pool.

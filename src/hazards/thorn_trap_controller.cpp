@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/thorn_trap_controller.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thorn trap: its spikes lie in the plate until the runner touches it, then the trap springs 0.6 up in
 // 0.1 s. Nothing lowers it; handing the trap back to its pool puts it back at the origin.
 #pragma once

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "hazards/torus_trap_controller.h"
 
 #include <cmath>
 
 #include "flow/game_manager.h"
 #include "hazards/bullet_controller.h"
+#include "platform/animation/particle_system.h"
 #include "platform/render/renderer.h"
 #include "player/player_controller.h"
 
@@ -12,6 +14,7 @@ namespace vorla {
 void TorusTrapController::VisitReferences(const ReferenceMap& map) {
     map(gameManager);
     map(playerControl);
+    map(glow);
 }
 
 Event<TorusTrapController&, SceneObject&> TorusTrapController::Fired =
@@ -27,7 +30,16 @@ void TorusTrapController::OnCreate() {
         size = renderer->bounds().size();
 }
 
-void TorusTrapController::OnEnable() { StartRoutine(CheckPosition()); }
+void TorusTrapController::OnEnable() {
+    ShowWatching(true);
+    StartRoutine(CheckPosition());
+}
+
+// A torus that has fired, or seen the runner die, is done until it is taken again: its eye goes
+// quiet, so a player can tell a spent torus from one still watching.
+void TorusTrapController::ShowWatching(bool watching) {
+    if (glow) glow->SetEmissionEnabled(watching);
+}
 
 // A torus taken from its pool is activated at the origin and moved in the same frame.
 Routine TorusTrapController::CheckPosition() {
@@ -42,14 +54,15 @@ Routine TorusTrapController::CheckAndFire() {
     const Vec3 at = transform().position();
     checkPos = RoundHalfEven(checkXPos ? at.x : at.z);
     for (;;) {
-        if (!playerControl || playerControl->isDead) co_return;
+        if (!playerControl || playerControl->isDead) break;
         const Vec3 runner = playerControl->transform().position();
         if (RoundHalfEven(checkXPos ? runner.x : runner.z) == checkPos) {
             Fire();
-            co_return;
+            break;
         }
         co_await NextFrame{};
     }
+    ShowWatching(false);
 }
 
 void TorusTrapController::Fire() {

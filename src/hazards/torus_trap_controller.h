@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A torus beside a turn block: once placed it watches the runner, and the first time the runner comes
 // onto the line of the torus's run it fires one bullet back down that run. One shot per enabling.
 #pragma once
@@ -8,6 +9,7 @@
 namespace vorla {
 
 class GameManager;
+class ParticleSystem;
 class PlayerController;
 
 class TorusTrapController : public Behaviour {
@@ -20,6 +22,7 @@ public:
     Vec3 size;
     bool checkXPos = false;
     float checkPos = 0;
+    ParticleSystem* glow = nullptr;  // scene: the sparks about its eye, streaming while it watches
 
     static constexpr float kPlacedPoll = 0.1f;
 
@@ -32,6 +35,7 @@ public:
 private:
     Routine CheckPosition();
     Routine CheckAndFire();
+    void ShowWatching(bool watching);
 };
 
 // To the nearest whole number, halves to the even neighbour: 2.5 gives 2, 3.5 gives 4.

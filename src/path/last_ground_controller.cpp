@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "path/last_ground_controller.h"
 
 #include "platform/render/renderer.h"

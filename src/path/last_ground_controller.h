@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A turn block's look: the start material whenever it comes into view, a second one once turned on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "path/object_reseter.h"
 
 #include <algorithm>

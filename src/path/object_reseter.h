@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recycler: objects the runner has passed enter its trigger volume and go back to their pools;
 // each recycled path piece makes the generator lay one more piece ahead.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program around the game: the game asks it to end, and the frontend ends after the frame in which
 // it was asked.
 #pragma once

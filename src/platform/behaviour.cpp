@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/behaviour.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A behaviour: game logic attached to a scene object and driven by the engine's callbacks.
 //
 // Callbacks come in this order: OnCreate (once, at scene load or clone) -> OnEnable (right after, when

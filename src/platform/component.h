@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A piece attached to a scene object: a behaviour, a collider, a renderer, a UI widget...
 // Components are plain copyable classes; cloning a template copies each one and then remaps the
 // references that point inside the cloned subtree (see ReferenceMap).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Coroutine support in one place: the desktop's libstdc++ has <coroutine>; the browser's libc++ 13
 // only has the experimental header, which clang 14 accepts with the same keywords.
 #pragma once

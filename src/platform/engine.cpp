@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/engine.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 #include "platform/render/render_world.h"
 #include "platform/scene_registry.h"
 #include "platform/time.h"
@@ -338,6 +340,8 @@ bool Engine::LoadSceneNow(const std::string& name) {
     UnloadScene();
     activeScene_ = info->name;
     if (observer_) observer_->SceneLoaded(info->name);
+    if (sceneSeeds_)
+        if (const std::optional<std::uint64_t> seed = sceneSeeds_(info->name)) Random::Seed(*seed);
     BeginBatch();
     info->build(*this);
     EndBatch();

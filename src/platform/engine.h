@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine: owns every scene object and server, and runs one frame at a time.
 //
 // One frame (Frame):
@@ -13,7 +14,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/behaviour.h"
@@ -93,6 +96,10 @@ public:
     bool LoadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // Picks the random seed of each scene as it is built (after the old one is gone), so a run can be
+    // played again from its own seed; no seed keeps the random stream going.
+    using SceneSeeds = std::function<std::optional<std::uint64_t>(const std::string& scene)>;
+    void SetSceneSeeds(SceneSeeds seeds) { sceneSeeds_ = std::move(seeds); }
 
     PhysicsWorld& physics() { return *physics_; }
     RenderWorld& render() { return *render_; }
@@ -152,6 +159,7 @@ private:
     std::vector<SceneObject*> keptAlive_;
 
     EngineObserver* observer_ = nullptr;
+    SceneSeeds sceneSeeds_;
     Scheduler scheduler_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<RenderWorld> render_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A server of the engine (physics, rendering, UI, audio, preferences): owned by the Engine and called
 // at fixed points of every frame.
 #pragma once

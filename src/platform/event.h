@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A static multicast event. Listeners are (object, method) pairs or plain functions, stored without
 // allocation once the list has grown. A listener may unsubscribe itself or others, or subscribe new
 // ones, while the event is being raised: removed listeners are skipped at once, and new ones are

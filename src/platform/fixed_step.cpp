@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fixed_step.h"
 
 #include <algorithm>

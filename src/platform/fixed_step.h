@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the real times between drawn frames into engine steps of one length, so a run plays the same
 // at any display rate and on any machine: a slow frame runs several steps, a fast one may run none,
 // and every press reaches exactly one step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/frame_pool.h"
 
 #include <memory>
@@ -10,7 +11,11 @@ namespace {
 
 constexpr std::size_t kMinShift = 6;  // 64 bytes
 constexpr std::size_t kClasses = 7;   // up to 4096 bytes
-constexpr std::size_t kBlocksPerChunk = 128;  // a level's routines fit in the first chunk or two
+constexpr std::size_t kBlocksPerChunk = 128;
+// Small frames are the ones that pile up: a level's enemies keep up to ~160 jump checks waiting at
+// once. Classes up to this size start with room for three times that.
+constexpr std::size_t kSmallBlockBytes = 512;
+constexpr std::size_t kSmallWarmBlocks = 4 * kBlocksPerChunk;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -19,6 +24,7 @@ struct FreeBlock {
 struct PoolState {
     FreeBlock* heads[kClasses] = {};
     std::vector<std::unique_ptr<std::byte[]>> chunks;
+    std::size_t blocks[kClasses] = {};  // made so far, free or live
     std::size_t live = 0;
 };
 
@@ -27,14 +33,16 @@ PoolState& State() {
     return state;
 }
 
+std::size_t BlockBytes(std::size_t c) { return std::size_t{1} << (kMinShift + c); }
+
 int ClassOf(std::size_t size) {
     for (std::size_t c = 0; c < kClasses; ++c)
-        if (size <= (std::size_t{1} << (kMinShift + c))) return static_cast<int>(c);
+        if (size <= BlockBytes(c)) return static_cast<int>(c);
     return -1;
 }
 
 void Refill(PoolState& s, int c) {
-    const std::size_t block = std::size_t{1} << (kMinShift + c);
+    const std::size_t block = BlockBytes(static_cast<std::size_t>(c));
     auto chunk = std::make_unique<std::byte[]>(block * kBlocksPerChunk);
     for (std::size_t i = 0; i < kBlocksPerChunk; ++i) {
         auto* b = reinterpret_cast<FreeBlock*>(chunk.get() + i * block);
@@ -42,6 +50,7 @@ void Refill(PoolState& s, int c) {
         s.heads[c] = b;
     }
     s.chunks.push_back(std::move(chunk));
+    s.blocks[c] += kBlocksPerChunk;
 }
 
 }  // namespace
@@ -72,8 +81,10 @@ void FramePool::Free(void* p, std::size_t size) {
 
 void FramePool::Warm() {
     PoolState& s = State();
-    for (std::size_t c = 0; c < kClasses; ++c)
-        if (!s.heads[c]) Refill(s, static_cast<int>(c));
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        const std::size_t want = BlockBytes(c) <= kSmallBlockBytes ? kSmallWarmBlocks : kBlocksPerChunk;
+        while (s.blocks[c] < want) Refill(s, static_cast<int>(c));
+    }
 }
 
 std::size_t FramePool::LiveBlocks() { return State().live; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/games_service.h"
 
 #include <algorithm>

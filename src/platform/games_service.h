@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The games service: configure, sign in, report a score, show a leaderboard. Game code talks only to
 // GamesService, so a network backend can replace the built-in offline one. Every outcome comes back as
 // a GamesResult, never as an exception; callbacks run on the main thread, at most once, either inside

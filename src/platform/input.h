@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the player did this frame, as the frontend fed it. Game code only reads; the desktop window,
 // the browser and vorla-sim's scripted taps write one InputFrame per frame.
 #pragma once

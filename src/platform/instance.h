@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two single-instance policies of the game's managers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device's clock and time zone. Instants and wall times are both counted in ticks of 100 ns since
 // 0001-01-01 00:00:00 of the proleptic Gregorian calendar: an instant on the UTC scale, a wall time on
 // the local one. The frontend installs the clock; until it does, a simulated one runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's log: information and warning lines, sent to one replaceable sink.
 // Messages are joined into a reused buffer, so logging in play does not allocate.
 #pragma once

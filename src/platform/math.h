@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain value types for positions, directions and rotations.
 // Left-handed, y up, forward = +z, right = +x. Euler angles are in degrees and apply z, then x, then y.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/prefs.h"
 
 #include <charconv>
@@ -5,6 +6,25 @@
 #include "platform/engine.h"
 
 namespace vorla {
+
+namespace {
+
+// More keys than the game stores, each with room for the longest of its names.
+constexpr std::size_t kSpareEntries = 64;
+constexpr std::size_t kSpareKeyBytes = 48;
+
+}  // namespace
+
+MemoryPreferences::MemoryPreferences(PrefValues values) : values_(std::move(values)) {
+    spare_.reserve(kSpareEntries);
+    for (std::size_t i = 0; i < kSpareEntries; ++i) {
+        std::string key;
+        key.reserve(kSpareKeyBytes);
+        PrefValues one;
+        one.emplace(std::move(key), 0);
+        spare_.push_back(one.extract(one.begin()));
+    }
+}
 
 int MemoryPreferences::GetInt(std::string_view key, int fallback) const {
     const auto it = values_.find(key);
@@ -35,20 +55,36 @@ bool MemoryPreferences::HasKey(std::string_view key) const { return values_.find
 void MemoryPreferences::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);
     if (it == values_.end()) return;
-    values_.erase(it);
+    PrefValues::node_type entry = values_.extract(it);
+    if (spare_.size() < spare_.capacity()) {
+        entry.mapped() = 0;  // lets a long text go now rather than when the entry is reused
+        spare_.push_back(std::move(entry));
+    }
     ++revision_;
 }
 
 void MemoryPreferences::Set(std::string_view key, PrefValue value) {
     const auto it = values_.find(key);
     if (it == values_.end()) {
-        values_.emplace(std::string(key), std::move(value));
+        Insert(key, std::move(value));
     } else {
         // Rewriting the same value is common (settings saved on every toggle) and must not cost a write.
         if (it->second == value) return;
         it->second = std::move(value);
     }
     ++revision_;
+}
+
+void MemoryPreferences::Insert(std::string_view key, PrefValue value) {
+    if (spare_.empty()) {
+        values_.emplace(std::string(key), std::move(value));
+        return;
+    }
+    PrefValues::node_type entry = std::move(spare_.back());
+    spare_.pop_back();
+    entry.key().assign(key);
+    entry.mapped() = std::move(value);
+    values_.insert(std::move(entry));
 }
 
 int Prefs::GetInt(std::string_view key, int fallback) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preferences store: integers and strings by key that outlive the program. An absent key, or a key
 // holding the other kind of value, reads as the caller's default; only a string that is a plain decimal
 // integer in range reads as that integer.
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/engine_system.h"
 
@@ -29,10 +31,12 @@ public:
 };
 
 // Keeps everything in memory; stores that touch storage build on it.
+// A key stored for the first time takes one of the entries made when the store opened, so a frame that
+// saves a new score or a first coin does not reach the heap.
 class MemoryPreferences : public PreferencesStore {
 public:
-    MemoryPreferences() = default;
-    explicit MemoryPreferences(PrefValues values) : values_(std::move(values)) {}
+    MemoryPreferences() : MemoryPreferences(PrefValues{}) {}
+    explicit MemoryPreferences(PrefValues values);
 
     int GetInt(std::string_view key, int fallback) const override;
     void SetInt(std::string_view key, int value) override;
@@ -48,8 +52,10 @@ public:
 
 private:
     void Set(std::string_view key, PrefValue value);
+    void Insert(std::string_view key, PrefValue value);
 
     PrefValues values_;
+    std::vector<PrefValues::node_type> spare_;  // empty entries with room for a key
     std::uint64_t revision_ = 0;
 };
 

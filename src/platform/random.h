@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's one random source: seedable, so the same seed and the same input replay the same run.
 #pragma once
 

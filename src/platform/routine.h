@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timed routines: behaviour code that runs over several frames, written as a C++20 coroutine.
 //
 //   Routine Blink() {

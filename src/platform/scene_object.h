@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene objects and their transforms.
 //
 // A scene object has a name, a tag, an active flag, a parent and children, a transform and components.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scenes by name. A scene is a builder function that makes the scene's objects and templates; the
 // engine runs it when the scene loads, with callbacks held until the builder returns.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs timed routines and delayed calls on the game clock, in the order they were started.
 #pragma once
 

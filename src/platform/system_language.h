@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device's language. The frontend reads it from its environment and sets it before the first scene;
 // the game only tells English, Spanish and the rest apart, and names the language in log lines.
 #pragma once

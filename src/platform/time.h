@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Game time as the behaviours see it. The engine advances it once per frame; a time scale of 0 pauses
 // the game (frame time 0, game time stands still) while frames go on.
 #pragma once

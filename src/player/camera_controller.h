@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level camera: stands still until the runner has run into the lower right of the view, then keeps
 // the distance it had at that moment, moving along x and z at the runner's normal speed and sinking
 // smoothly when the runner goes down. It stops when the runner dies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "player/camera_follow.h"
 
 #include "player/camera_controller.h"

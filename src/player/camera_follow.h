@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain follow camera that keeps the offset it had to its target on its first frame.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "player/camera_holder.h"
 
 #include "platform/input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An orbit camera that circles a target under pointer control, with a wheel zoom.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner: runs by itself along its direction while the game is Playing, falls under gravity
 // through its character mover, jumps on taps (once from the ground, once more in the air), waits on
 // turn blocks for the turning tap, reacts to what it touches and dies in one of several looks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "player/runner_pose.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's motion, drawn from its animator and its mover: the legs and arms swing while it runs, it
 // stretches as it takes off and squashes as it lands, with a puff of dust, and at its death it bursts
 // and the drawn view shakes for a moment; a coin taken sparkles. Only the figure moves; the runner's mover,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progress/coin_controller.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A coin on the path: spins while placed; the runner's touch adds one coin, lifts it away and frees it.
 #pragma once
 

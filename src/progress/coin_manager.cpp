@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progress/coin_manager.h"
 
 #include "platform/instance.h"

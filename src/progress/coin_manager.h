@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coin balance, kept across scene loads and in the preferences store.
 #pragma once
 

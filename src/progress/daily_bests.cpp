@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progress/daily_bests.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Your best scores on the daily path: today's and each of the 30 days' before it, kept in the save as
 // one string under a key of their own. The key carries the layout's version, so a later layout can
 // stand beside this one instead of misreading it.

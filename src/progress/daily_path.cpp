@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progress/daily_path.h"
 
 #include "platform/scene_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Today's path: one level and one seed a day, the same for every player whose clock shows that date,
 // played in normal mode.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progress/daily_reward_controller.h"
 
 #include <algorithm>

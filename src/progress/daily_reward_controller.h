@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps the moment the next daily reward is due, and the reward claimed but not yet counted on the
 // reward screen. A single instance that outlives scene loads.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts that stop at the limits of int instead of wrapping: a balance or a score at its top must never
 // turn negative and be saved so.
 #pragma once

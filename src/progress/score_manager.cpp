@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "progress/score_manager.h"
 
 #include "platform/instance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points of the current run and the best score, kept across scene loads.
 #pragma once
 

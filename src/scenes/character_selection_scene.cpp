@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/character_selection_scene.h"
 
 #include <cmath>

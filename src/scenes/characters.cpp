@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/characters.h"
 
 #include <memory>

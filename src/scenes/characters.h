@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selectable characters, in character-index order, and the two things made of each: the model
 // the selection screen shows (a template) and the runner of a level (a live object, inactive until
 // the conductor picks it). Each figure is built from primitives, faces +z and has its feet at its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/demo_scene.h"
 
 #include "platform/behaviour.h"

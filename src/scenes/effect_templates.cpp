@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/effect_templates.h"
 
 #include "platform/animation/particle_system.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The effects cloned when the runner dies on a plate: flames for a fire plate (the particle system on
 // the template's root; the runner turns it to point up) and ice shards for an ice plate (the particle
 // system on the template's first child). Both play once when told.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/enemy_templates.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The enemies of a level: the small chasing enemies (pooled templates) and the one fireball that
 // rolls after the runner (a live object of the scene).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/level_builder.h"
 
 #include <cmath>
@@ -20,6 +21,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "player/camera_controller.h"
+#include "player/ghost_runner.h"
+#include "progress/daily_run.h"
 #include "scenes/characters.h"
 #include "scenes/effect_templates.h"
 #include "scenes/enemy_templates.h"
@@ -267,6 +270,20 @@ void AddRunners(Engine& engine, GameManager& m, CameraController& camera) {
         m.listPlayers.push_back(&MakeRunner(engine, look, m, camera, players));
 }
 
+// On the daily path: the live run's poses are noted for a later run's ghost, and the ghost of the
+// day's best run so far, if there is one, walks beside the runner. Other levels build neither.
+void AddDailyGhost(Engine& engine, GameManager& m, const LevelTheme& theme) {
+    if (!DailyRun::On(theme.name)) return;
+    m.sceneObject().AddComponent<GhostRecorder>();
+    const GhostTrack* track = DailyRun::Ghost();
+    if (!track) return;
+    SceneObject& ghost = engine.CreateObject("Ghost");
+    ghost.transform().SetPosition(track->front().position);
+    Part(ghost, "GhostBody", MeshDesc::Capsule(0.7f, kRunnerHeight),
+         Paint("ghost", {0.85f, 0.95f, 1.0f, 0.4f}), {0, kRunnerHeight / 2, 0});
+    ghost.AddComponent<GhostRunner>().track = *track;
+}
+
 }  // namespace
 
 void BuildLevel(Engine& engine, const LevelTheme& theme) {
@@ -284,6 +301,7 @@ void BuildLevel(Engine& engine, const LevelTheme& theme) {
     AddStartMarkers(engine, palette, m);
     CameraController& camera = AddCamera(engine, theme, m, palette.rock);
     AddRunners(engine, m, camera);
+    AddDailyGhost(engine, m, theme);
     m.fireBall =
         &MakeFireBall(engine, palette, m, kStart + Vec3{0, kFireBallMoverRadius + 0.1f, -kFireBallBehind});
     AddSun(engine, theme);

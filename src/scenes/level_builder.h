@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds a level scene from its theme: the conductor with every template and reference it names, the
 // runners, the fireball, the camera with the recycler, the light, the countdown and the managers.
 // Each level scene is this builder with its own theme.

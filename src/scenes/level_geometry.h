@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measures every level piece is built to.
 //
 // A block's position is the centre of its bottom face. Ground and turn blocks are 3 (x) by 2 (y) by 3

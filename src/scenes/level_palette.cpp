@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/level_palette.h"
 
 #include <memory>

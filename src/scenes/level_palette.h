@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The materials of one level: the theme's colours for the path, and the fixed colours of the things
 // that must read the same in every level (coins, traps, enemies). Pieces of one kind share one
 // material, so the renderer can draw them together and a change shows on all of them.

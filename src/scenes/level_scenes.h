@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level scenes of the game, by name: one easy level and three normal ones, each the shared level
 // builder with its own theme.
 #pragma once

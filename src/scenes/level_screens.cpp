@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/level_screens.h"
 
 #include "platform/engine.h"
+#include "platform/scene_registry.h"
 #include "platform/ui/appear.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
+#include "progress/daily_run.h"
 #include "scenes/screen_kit.h"
 #include "ui/android_back_button_handler.h"
 #include "ui/reduced_motion.h"
@@ -33,6 +36,14 @@ void BuildGameOverPanel(ScreenKit& kit, SceneObject& canvas, UIManager& ui) {
     newBest.color = palette::kGold;
     ui.newBestScore = &newBest.sceneObject();
     ui.points = &kit.Text(box, "points", {0, 130}, {820, 140}, 96, "");
+    // Between the points and the restart button, on a daily run's screen only (other levels build
+    // exactly what they built before, so their traces stay as they were).
+    if (DailyRun::On(SceneManager::ActiveSceneName())) {
+        Label& todaysBest = kit.Text(box, "todaysBest", {0, 18}, {820, 70}, 56, "");
+        todaysBest.color = palette::kGold;
+        todaysBest.sceneObject().SetActive(false);
+        ui.todaysBest = &todaysBest;
+    }
     kit.IconButton(box, "restartBtn", {0, -90}, {420, 150}, palette::kGo, "icon_retry",
                    [&ui] { ui.RestartGame(); });
     kit.IconButton(box, "homeBtn", {-250, -290}, {200, 140}, palette::kCalm, "icon_home",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What tells one level from another: its name, its stored-mode key, its generator, its colours and how
 // often the generator lays each kind of piece.
 #pragma once

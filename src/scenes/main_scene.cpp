@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/main_scene.h"
 
 #include <cmath>
@@ -7,9 +8,11 @@
 
 #include "flow/game_manager.h"
 #include "platform/engine.h"
+#include "platform/local_clock.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_world.h"
+#include "platform/scene_registry.h"
 #include "platform/system_language.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -19,6 +22,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/toggle.h"
+#include "progress/daily_run.h"
 #include "scenes/level_scenes.h"
 #include "scenes/level_theme.h"
 #include "scenes/scene_kit.h"
@@ -186,6 +190,25 @@ SceneObject& AddMainPage(Menu& m) {
     AddMenuButtons(m, page);
     PinToNearerEdges(page, m.canvas.GetComponent<Canvas>()->referenceResolution.y / 2 - kMainPageInset);
     return page;
+}
+
+// Today's path: the same level and seed for every player today, in normal mode. Built after the rest
+// of the menu, so the objects before it keep the ids that earlier runs' traces show.
+void PlayTodaysPath() {
+    const DailyPath& path = DailyRun::Start(LocalClock::Current());
+    if (!path.level.empty()) SceneManager::LoadScene(path.level);
+}
+
+void AddDailyPathEntry(Menu& m, SceneObject& page) {
+    SceneObject& entry = m.kit
+                             .TextButton(page, "dailyPathBtn", {0, -80}, {600, 110}, palette::kAccent,
+                                         ID_strings::daily_path, [] { PlayTodaysPath(); })
+                             .sceneObject();
+    RectTransform& rect = *entry.GetComponent<RectTransform>();
+    const float referenceHalfHeight =
+        m.canvas.GetComponent<Canvas>()->referenceResolution.y / 2 - kMainPageInset;
+    rect.anchorMin.y = rect.anchorMax.y = 0;
+    rect.anchoredPosition.y += referenceHalfHeight;
 }
 
 // ---- The level pages ------------------------------------------------------------------------------
@@ -446,6 +469,7 @@ void AddScreens(Engine& engine) {
     AddCredits(m);
     AddShareUI(m);
     ui.rewardUI = &BuildRewardScreen(kit, canvas, [&ui] { ui.HideRewardUI(); });
+    AddDailyPathEntry(m, pages.mainMenu->sceneObject());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The templates of the path itself: ground block, turn block, stair, the rocks under turn blocks and
 // the obstacles that stand on ground blocks. Sizes and pivots follow level_geometry.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/pickup_templates.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the runner picks up on the path: the coin and the weapon pickup. Both float with their position
 // at their centre and are trigger volumes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small authoring helpers for scenes written in code: flat-coloured materials, visible parts and
 // colliders, each a line in a builder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Physics layers of the level scenes. The recycler meets only the path layer, so it sweeps the
 // pieces the runner has passed and never the runner, the fireball or the scenery around the start.
 #pragma once

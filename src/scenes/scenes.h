@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every scene of the game, registered by name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/screen_kit.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Authoring helpers for the screens written in code: canvases, rects, labels, panels and controls,
 // each a line in a builder, and the reward screen that the main menu and the levels share. A fixed text
 // names its dictionary entry: the label is authored with the English words and shows the device's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/shared_managers.h"
 
 #include "audio/sound_bank.h"

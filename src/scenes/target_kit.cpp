@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/target_kit.h"
 
 #include "hazards/target_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes a scene object a shootable target: its look hides when it dies and a burst of its colour
 // plays where it stood.
 #pragma once

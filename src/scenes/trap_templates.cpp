@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scenes/trap_templates.h"
 
 #include <string_view>
@@ -52,8 +53,8 @@ SceneObject& PlateTrap(Engine& engine, const LevelPalette& palette, const char* 
     return trap;
 }
 
-// Sparks that stream from an object all the time, so it reads as alight from afar.
-void Glow(SceneObject& object, Color color, float size) {
+// Sparks that stream from an object, so it reads as alight from afar.
+ParticleSystem& Glow(SceneObject& object, Color color, float size) {
     SceneObject& sparks = object.engine().CreateObject("Glow", &object);
     ParticleSystem& glow = sparks.AddComponent<ParticleSystem>();
     glow.duration = 1.0f;
@@ -67,18 +68,20 @@ void Glow(SceneObject& object, Color color, float size) {
     glow.maxParticles = 10;
     glow.shape = EmitShape::Sphere;
     glow.shapeRadius = 0.2f;
+    return glow;
 }
 
 constexpr float kOnPlate = kPlateY + kPlateThickness / 2;
 
 }  // namespace
 
-// A bright chevron runs along the pad, one step every frame of its fast cycle: the cycle reads as
-// motion along the run, not as a flashing light.
+// A marker runs across the pad, one step every frame of its fast cycle: the cycle reads as motion,
+// not as a flashing light. Pads are never turned, and runs go along +x as well as +z, so it runs
+// along the diagonal between them: a bar stepping along z alone slides sideways on every run along x.
 SceneObject& MakeSpeedDownTrap(Engine& engine, const LevelPalette& palette) {
     std::vector<MeshDesc> frames;
-    for (const float z : {-0.9f, -0.3f, 0.3f, 0.9f})
-        frames.push_back(MeshDesc::Box({2.0f, 0.05f, 0.3f}).At({0, kOnPlate + 0.03f, z}));
+    for (const float t : {-0.7f, -0.25f, 0.25f, 0.7f})
+        frames.push_back(MeshDesc::Box({0.6f, 0.05f, 0.6f}).At({t, kOnPlate + 0.03f, t}));
     SceneObject& trap = PlateTrap(engine, palette, "SpeedDownTrap", "SpeedDownTrap", palette.speedDown,
                                   palette.speedDownStripe, frames);
     trap.AddComponent<SpeedDownTrapController>().listSPtrapMesh = frames;
@@ -148,8 +151,7 @@ SceneObject& MakeTorusTrap(Engine& engine, const LevelPalette& palette) {
     // Its eye glows in the ring while it watches the run.
     SceneObject& eye =
         Part(torus, "Eye", MeshDesc::Sphere(0.5f, 10, 6), palette.bullet, {0, diameter / 2, 0});
-    Glow(eye, palette.bullet->color(), 0.5f);
-    torus.AddComponent<TorusTrapController>();
+    torus.AddComponent<TorusTrapController>().glow = &Glow(eye, palette.bullet->color(), 0.5f);
     return torus;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The traps laid in place of a ground block (speed-down pad, thorns, saw, fire and ice plates), the
 // torus that stands beyond a turn block and its bullet. Each trap is a full ground block whose own
 // collider carries the trap's tag, with the plate on its top; what moves them comes with their

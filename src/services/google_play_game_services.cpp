@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/google_play_game_services.h"
 
 #include <exception>

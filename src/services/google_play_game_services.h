@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signs the player in to the games service on the first frame of its scene, and opens the service's
 // leaderboard screen on request. It keeps no state: the player and the leaderboard live in the service.
 // A failing service never stops the game: its errors are logged and the game goes on.

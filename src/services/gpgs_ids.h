@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identifiers the games service issued for this game.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/leaderboard_view.h"
 
 #include <string>

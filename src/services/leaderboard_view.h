@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The leaderboard screen of a games service that leaves the drawing to the game (the built-in offline
 // one): it shows the service's open screen, its best scores or, when it holds none, a line that says
 // so, and closes it on its button or on back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/dictionary_controller.h"
 
 #include "platform/log.h"
@@ -53,6 +54,7 @@ DictionaryController::Table DictionaryController::Spanish() {
         {ID_strings::normal_tutorial_description,
          "En este modo el cambio de dirección es manual, debes hacer tap justo cuando estes encima del "
          "cuadro rojo."},
+        {ID_strings::daily_path, "RUTA DE HOY"},
     };
 }
 
@@ -88,6 +90,7 @@ DictionaryController::Table DictionaryController::English() {
         {ID_strings::normal_tutorial_title, "NORMAL MODE"},
         {ID_strings::normal_tutorial_description,
          "In this mode the change of direction is manual, you must tap just when you are above the red box"},
+        {ID_strings::daily_path, "TODAY'S PATH"},
     };
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the screens in the device's language. On an English device every label keeps the text
 // authored with the scene; on a Spanish device the Spanish table replaces it, and on any other device
 // the English table does.
@@ -23,7 +24,7 @@ public:
     // The text to show for `id_text`, where `txt` is the text the label already has.
     static std::string getText(ID_strings id_text, std::string_view txt);
 
-    // Each holds the 23 texts of its language.
+    // Each holds the 24 texts of its language.
     static Table Spanish();
     static Table English();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/global_language.h"
 
 #include "platform/ui/label.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gives its label the text of its identifier in the device's language, once, when the label is created.
 #pragma once
 

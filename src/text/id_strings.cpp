@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/id_strings.h"
 
 namespace vorla {
@@ -28,6 +29,7 @@ constexpr const char* kNames[kIdStringsCount] = {
     "toggle_mode_tutorial_description",
     "normal_tutorial_title",
     "normal_tutorial_description",
+    "daily_path",
 };
 
 }  // namespace

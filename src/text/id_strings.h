@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The identifiers of the fixed texts of the screens. A label names its text by one of these; the
 // dictionary holds the words for it in each language.
 #pragma once
@@ -31,9 +32,10 @@ enum class ID_strings : std::int32_t {
     toggle_mode_tutorial_description = 20,
     normal_tutorial_title = 21,
     normal_tutorial_description = 22,
+    daily_path = 23,
 };
 
-inline constexpr int kIdStringsCount = 23;
+inline constexpr int kIdStringsCount = 24;
 
 // The identifier as written in code ("tap_to_start"); a value outside the enumeration prints as its
 // number ("99"), as a log line of it would show.

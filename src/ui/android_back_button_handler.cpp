@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/android_back_button_handler.h"
 
 #include <string_view>

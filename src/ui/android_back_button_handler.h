@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the back key does (Esc on the desktop). An open panel or dialog of the screens closes first:
 // the screens take the press in their frame steps with TakeBack(). A press nobody took comes here,
 // after all frame steps: it closes the exit confirmation when that is open, asks whether to quit in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One selectable character: its name, price and whether it needs unlocking. Carried by every
 // character model; the carousel numbers its copies in index order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/character_manager.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holds the character list and the current choice; a single instance that outlives scene loads.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character carousel: a copy of every character in a row along x. A sideways drag scrolls the
 // row, and on release it glides until the character nearest to the centre stands exactly there; the
 // centred character is larger, stands forward and spins. Its buttons select an unlocked character

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/check_state_game.h"
 
 #include "platform/prefs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mode choice of the main menu: marks the chosen mode, stores it under the level's key, and opens
 // the chosen mode's tutorial dialog until its "do not show again" toggle is switched on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/pause_screen.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a window shows while the game is held for it, having lost the focus: the game stands still under
 // a shade with a play sign until the player taps or presses a key, then 3, 2, 1 count down on real time
 // and play goes on, never at once under the player's finger. It lies outside the game's states: the

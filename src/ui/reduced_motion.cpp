@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/reduced_motion.h"
 
 #include "platform/engine.h"

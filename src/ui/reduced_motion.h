@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's choice to see less motion, a switch of the settings panel: stored under
 // "VORLA_REDUCED_MOTION" (1 on; absent or 0 off, the default). While it is on the drawn view never
 // shakes and the interface neither springs nor grows in. One lives in each scene with screens and tells

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/reward_ui_controller.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reward screen: a gift box shakes and bursts, the coins count up, a congratulation follows. It
 // covers the whole screen and takes every tap while it is open.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/score_pop.h"
 
 #include <cmath>

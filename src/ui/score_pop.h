@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The score label's pop when the score grows: while its animator plays "NewScore" the label swells and
 // settles back, through its transform's scale, so what lies under it grows along.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/sliding_manager.h"
 
 #include "platform/scene_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pages of the main menu, slid in and out on tweens: the main page and the four pages of the level
 // menu, and the start of a level by its scene's name.
 #pragma once

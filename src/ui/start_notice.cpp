@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/start_notice.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line the game shows in its own window for a few seconds after start, over every screen and across
 // scene loads, then takes away: a player who started it from a menu has no terminal to read it in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/swipe_menu.h"
 
 #include "platform/input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A menu of pages swiped with the pointer: its scrollbar's value (0 to 1) says where it stands, and
 // once the pointer lets go the value glides to the page nearest to where it was let go.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu's stand: the chosen character turns slowly on it and breathes, so the menu looks alive.
 #pragma once
 

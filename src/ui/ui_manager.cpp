@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "ui/ui_manager.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "audio/sound_manager.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/tween.h"
 #include "progress/coin_manager.h"
 #include "progress/daily_reward_controller.h"
+#include "progress/daily_run.h"
 #include "progress/score_manager.h"
 #include "services/google_play_game_services.h"
 #include "ui/android_back_button_handler.h"
@@ -87,6 +90,7 @@ void UIManager::VisitReferences(const ReferenceMap& map) {
     map(coinText);
     map(dailyRewardBtnText);
     map(points);
+    map(todaysBest);
     map(scoreAnimator);
     map(dailyRewardAnimator);
 }
@@ -176,9 +180,20 @@ void UIManager::ShowGameOverUI() {
         for (const char c : prefix) line[n++] = c;
         for (std::size_t i = 0; i < value.size() && n < sizeof line; ++i) line[n++] = value[i];
         points->SetText({line, n});
+        ShowTodaysBest();
         SetShown(modalGameOver, true);
     }
     ShowDailyRewardBtn();
+}
+
+void UIManager::ShowTodaysBest() {
+    if (!todaysBest) return;
+    const bool daily = DailyRun::On(SceneManager::ActiveSceneName());
+    todaysBest->sceneObject().SetActive(daily);
+    if (!daily) return;
+    const std::string line = (Spanish() ? "Mejor de hoy: " : "Today's best: ") +
+                             std::to_string(DailyRun::Best(sceneObject().engine().prefs()));
+    todaysBest->SetText(line);
 }
 
 void UIManager::GameManager_GameStateChanged(GameState newState, GameState /*oldState*/) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens of the main menu and of a level: the start, in-game and game-over screens, the score,
 // best-score and coin labels, the instructions, the settings panel, the daily-reward button and the
 // reward screen, and the buttons that change scene. One instance per scene that has screens; isMain
@@ -51,6 +52,7 @@ public:
     bool isMain = false;
     SceneObject* modalGameOver = nullptr;
     Label* points = nullptr;
+    Label* todaysBest = nullptr;  // the day's best, on the game-over screen of a daily run
     SceneObject* shareUI = nullptr;
     SceneObject* shareUIController = nullptr;
 
@@ -100,6 +102,7 @@ private:
     void ShowGameOverUI();
     void GameManager_GameStateChanged(GameState newState, GameState oldState);
     void OnScoreUpdated(int newScore);
+    void ShowTodaysBest();
 
     void RefreshDailyRewardBtn();
     bool CloseTopPanelOnBack();

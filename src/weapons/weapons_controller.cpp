@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "weapons/weapons_controller.h"
 
 #include <algorithm>

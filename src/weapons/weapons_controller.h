@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A weapon pickup: spins while it waits; touched by the runner it grants its weapon, bullets and
 // damage, plays the weapon's reload sound, and rises 10 units in 1 s before it goes back to its pool.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "weapons/weapons_manager.h"
 
 #include <climits>

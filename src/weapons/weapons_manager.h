@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level's weapon keeper: holds the weapon type, the bullet count and the damage in the
 // preferences store, shows the count on its label and plays the reload and shot sounds. One per
 // level; a new level starts unarmed, with the damage of the last pickup.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save file's text, parsed as a string and loaded from a file by the desktop store. An accepted text
 // must save to a text that loads to the same values, and stop being accepted with a byte after it; the
 // store must hold exactly what the parser accepted, and move a refused file aside whole.

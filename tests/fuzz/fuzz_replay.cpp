@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replay files come from anywhere (shared, edited, cut off): the parser must refuse what it cannot play
 // without crashing, and what it accepts must write back to text that parses to the same replay.
 #include <cstdint>

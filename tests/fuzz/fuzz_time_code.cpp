@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The daily reward's time code: decoding any stored code, encoding its instant again, the calendar of
 // what it reads, and the code's decimal text. Input: 8 bytes of code, 4 of zone offset, then a text.
 #include <cstdint>

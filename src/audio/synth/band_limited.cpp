@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "audio/synth/band_limited.h"
 
 #include <cmath>

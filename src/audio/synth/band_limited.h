@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waveforms with nothing above `kBandLimitHz`, whatever the pitch and the sample rate: a partial above
 // half the sample rate would fold back as a false, inharmonic tone. The saw and the triangle are read
 // from tables of their harmonics, one table for each half octave of pitch holding the harmonics that

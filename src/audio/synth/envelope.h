@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loudness of a note over time: a short linear rise, an exponential fall towards the sustain level
 // while the note is held, then a fade that reaches silence exactly at the end of the release, so a note
 // never ends on a jump. A pure function of the time since the note started.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "audio/synth/lazy_samples.h"
 
 #include <algorithm>

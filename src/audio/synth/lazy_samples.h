@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A generator for a clip that must be rendered whole (its effects keep state from sample to sample):
 // the first request renders it and keeps the samples, later ones copy from them. Nothing is rendered
 // until a backend first asks, so building many such clips costs nothing at start-up. The output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "audio/synth/mastering.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The last stage of a sound: keeping its peaks under a ceiling and its edges silent.
 #pragma once
 

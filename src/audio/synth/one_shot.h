@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds a short effect, rendered whole into a mono buffer: notes of any patch at any time, then an
 // optional room and echo, then a peak level and faded edges.
 #pragma once

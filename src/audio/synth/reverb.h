@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small room for sounds rendered whole: four damped feedback combs in parallel, then two all-pass
 // diffusers (the classic Schroeder layout). It keeps state from sample to sample, so it is for effects
 // rendered in one go, not for the lazily rendered music.

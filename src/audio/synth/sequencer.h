@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes music on a grid: steps of a fixed number of frames (a sixteenth note at the tempo), bars of a
 // fixed number of steps, an optional swing that delays every odd step. Whole bars at an exact tempo
 // make a loop whose length is a whole number of steps, so the bar after the last is the first again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A piece of music that loops: a set of instruments, the notes they play within one turn of the loop,
 // an echo fed by the notes that ask for it, and a master level under a ceiling. Any range of frames is
 // rendered straight from the notes, so a backend can synthesise it lazily, in pieces, in any order, and

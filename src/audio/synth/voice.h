@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One note of an instrument. A `Patch` describes the instrument (waveform, pitch motion, tone and
 // loudness over time); a `Voice` is that patch playing one note, and its value at any sample of the
 // note is computed directly from the sample's index, with no running state. That is what lets the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "audio/synth/waveform.h"
 
 namespace vorla::synth {

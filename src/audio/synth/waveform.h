@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The raw waveforms the voices are made of, as pure functions of a phase in cycles, and a noise that is
 // a pure function of an integer index: the same index always gives the same value, so any stretch of a
 // sound can be rendered on its own and still match a render of the whole. Inline: they run for every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/floor_pass.h"
 
 #include <cmath>

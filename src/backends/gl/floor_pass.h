@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark's floor: the instances the world pass gathered, merged into one static mesh of
 // world-space triangles with their colours, drawn in one call by a shader that does only a light
 // and an ambient term. It shows what the rasteriser needs at least for the same pixels and

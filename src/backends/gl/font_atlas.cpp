@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/font_atlas.h"
 
 #include <algorithm>
@@ -90,6 +91,33 @@ void FontAtlas::BakeText(std::string_view utf8) {
     DecodeUtf8(utf8, codepoints);
     for (FontFace face : {FontFace::Regular, FontFace::Bold})
         for (char32_t c : codepoints) Get(face, c);
+}
+
+void FontAtlas::QueueText(std::string_view utf8) {
+    std::vector<char32_t> codepoints;
+    DecodeUtf8(utf8, codepoints);
+    for (FontFace face : {FontFace::Regular, FontFace::Bold})
+        for (char32_t c : codepoints) queued_.emplace_back(face, c);
+}
+
+bool FontAtlas::BakeQueued(std::chrono::microseconds budget) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    while (nextQueued_ < queued_.size()) {
+        const auto [face, c] = queued_[nextQueued_++];
+        if (IsBaked(face, c)) continue;
+        Get(face, c);
+        if (Clock::now() - start >= budget) break;
+    }
+    if (nextQueued_ < queued_.size()) return true;
+    queued_ = {};
+    nextQueued_ = 0;
+    return false;
+}
+
+bool FontAtlas::IsBaked(FontFace which, char32_t codepoint) const {
+    const Face& face = *faces_[static_cast<int>(which)];
+    return codepoint < 256 ? face.baked[codepoint] : face.others.count(codepoint) > 0;
 }
 
 Glyph FontAtlas::Bake(Face& face, char32_t codepoint) {

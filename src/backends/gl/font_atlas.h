@@ -1,16 +1,20 @@
+// SPDX-License-Identifier: MIT
 // The glyphs of the interface's two faces (DejaVu Sans and its bold) as signed distance fields in
 // one single-channel atlas, so one bake serves every text size. Glyphs are baked on first use, any
 // code point the font has (accents, "ñ", "¿", "¡" and the rest), and packed in rows; the atlas
 // grows taller when full. Baking a glyph costs about half a millisecond, which is why it is not done
 // for the whole of Latin-1 up front: the first frame stays fast. What comes up only later in play can
-// be baked at load (BakeText), so no frame in play stalls on it.
+// be baked at load (BakeText), and the rest of the game's texts a few glyphs a frame (QueueText,
+// BakeQueued), so no frame that shows them stalls on it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vorla {
@@ -43,6 +47,10 @@ public:
     const Glyph& Get(FontFace face, char32_t codepoint);
     // Bakes the characters of the UTF-8 text in both faces now, so no frame that shows them has to.
     void BakeText(std::string_view utf8);
+    // Queues the characters of the UTF-8 text in both faces, for BakeQueued.
+    void QueueText(std::string_view utf8);
+    // Bakes queued glyphs, at least one, until `budget` is spent; false once the queue is empty.
+    bool BakeQueued(std::chrono::microseconds budget);
     // Between two glyphs of the face, base pixels.
     float Kerning(FontFace face, const Glyph& left, const Glyph& right) const;
     float ascent(FontFace face) const;   // base pixels above the baseline
@@ -58,10 +66,14 @@ public:
 private:
     struct Face;
     FontAtlas();
+    bool IsBaked(FontFace face, char32_t codepoint) const;
     Glyph Bake(Face& face, char32_t codepoint);
+
     bool Place(int w, int h, int& x, int& y);
 
     std::unique_ptr<Face> faces_[2];
+    std::vector<std::pair<FontFace, char32_t>> queued_;
+    std::size_t nextQueued_ = 0;
     int height_ = 512;
     std::vector<std::uint8_t> pixels_;
     int rowX_ = 0, rowY_ = 0, rowHeight_ = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/gl_api.h"
 
 namespace vorla {

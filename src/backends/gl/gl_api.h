@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GL entry points the renderer uses, looked up through the context's loader, so one binary runs
 // on a desktop GL 3.3 core context or an ES 3.0 one, and links no GL library of its own. Enum values
 // and types come from the ES 3.0 header: everything used here has the same value in GL 3.3 core.

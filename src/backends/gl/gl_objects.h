@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owners of GL object names: each deletes its name when it goes, through the API it was made with.
 #pragma once
 

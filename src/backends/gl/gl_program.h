@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A linked shader program built from one source for GL 3.3 core and ES 3.0: the caller's stage code
 // gets the #version line (and the ES precision) of the context in front of it.
 #pragma once

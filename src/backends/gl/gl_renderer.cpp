@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/gl_renderer.h"
 
 #include <cstdio>
@@ -20,6 +21,9 @@
 namespace vorla {
 
 namespace {
+
+// Three or four glyphs: small beside a menu frame, and the game's texts are ready within a second.
+constexpr std::chrono::microseconds kGlyphBakingPerFrame{1500};
 
 // Reads "OpenGL ES 3.2 Mesa ..." or "4.5 (Core Profile) Mesa ...".
 bool ParseVersion(const std::string& text, bool& es, int& major, int& minor) {
@@ -87,6 +91,7 @@ bool GlRenderer::Impl::Build(const GlConfig& config, std::string& error) {
     atlas = FontAtlas::Load(config.regularFont, config.boldFont, error);
     if (!atlas) return false;
     atlas->BakeText(config.bakeAtLoad);
+    atlas->QueueText(config.bakeLater);
     quads = std::make_unique<QuadIndices>(gl);
     world = WorldPass::Create(gl, dialect, error);
     if (world) shadow = ShadowPass::Create(gl, dialect, error);
@@ -145,6 +150,7 @@ GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHeight) {
     Impl& r = *impl_;
+    r.atlas->BakeQueued(kGlyphBakingPerFrame);
     if (framebufferWidth <= 0 || framebufferHeight <= 0) {  // a minimised window
         r.stats = {};
         return;

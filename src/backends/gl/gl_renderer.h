@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the live world and its interface with OpenGL 3.3 core or OpenGL ES 3.0, whichever context is
 // current when it is created: the shaders are one source with the #version line chosen at run time.
 //
@@ -37,6 +38,9 @@ struct GlConfig {
     // UTF-8 characters whose glyphs are baked in both faces while the renderer is made; any other
     // is baked by the first frame that shows it.
     std::string bakeAtLoad = {};
+    // Characters baked in both faces a slice at a time at the start of each frame after that, in
+    // order, so the texts that open later find their glyphs ready.
+    std::string bakeLater = {};
 };
 
 struct FrameStats {

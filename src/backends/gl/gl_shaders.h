@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer's shaders, written once for GLSL 3.30 core and GLSL ES 3.00: GlProgram puts the
 // #version line in front. Lighting is worked out per vertex: the meshes are flat-shaded (each
 // triangle has its own vertices), so per-fragment lighting would give the same facets for more work

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/mesh_cache.h"
 
 #include <cmath>

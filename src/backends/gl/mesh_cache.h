@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GPU copies of the meshes, tessellated on first use and kept for the renderer's life (the game
 // has a few dozen shapes). A description whose triangles are those of the same shape at unit size
 // and centred, stretched and moved (a box, a cylinder, a sphere of any size), is drawn as that unit

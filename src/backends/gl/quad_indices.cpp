@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/quad_indices.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An index buffer for runs of quads (four vertices each, two triangles), grown as needed and shared
 // by the passes that draw quads. Growing keeps the buffer's name, so the vertex arrays that bound it
 // stay valid.

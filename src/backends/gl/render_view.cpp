@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/render_view.h"
 
 #include "platform/engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one frame is drawn from: the main camera's matrices and frustum for the framebuffer's aspect,
 // the scene's lights (a soft default one when it has none) and its sky and fog settings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/shadow_pass.h"
 
 #include <algorithm>

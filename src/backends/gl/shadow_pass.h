@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first light's shadow map: the depth of the opaque meshes the world pass gathered, seen along the
 // light, over the near part of the camera's view. The lit shader compares each pixel against it, so
 // the runner, the hazards, the coins and the blocks cast shadows on each other.

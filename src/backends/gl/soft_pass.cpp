@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/soft_pass.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Soft round quads in the world: the blob shadow under every active object tagged "Player", laid on
 // what a ray straight down from its feet meets, and the particles of every particle system, as
 // quads facing the camera. One draw for the shadows, one for the particles.

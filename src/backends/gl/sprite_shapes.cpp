@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/sprite_shapes.h"
 
 namespace vorla {

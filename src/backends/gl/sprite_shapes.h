@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an image's sprite name draws. The game ships no pictures: each name is a simple shape in
 // code, tinted by the image's colour. Names we know are listed in the source; any other takes its
 // shape from the words in it ("circle", "ring", "check", "icon_home", ...), and a name that says

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lays a label's UTF-8 text out in its rect: lines break at '\n' and, when a line would be wider
 // than the rect, before the word that overflows (a single word wider than the rect stays whole and
 // overflows). The block of lines is aligned in the rect as the label says. Pixels, y up.

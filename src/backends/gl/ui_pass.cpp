@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/gl/ui_pass.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface over the 3D view: every shown image, panel and label of every canvas, in the draw
 // order of the UI world, as quads: rounded rects by one shader and distance-field glyphs by another,
 // so the shapes, which cover the most pixels, never pay for a texture fetch. Quads gather in runs of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lit meshes of the world: every renderer that is active, enabled and in the camera's view,
 // grouped by mesh into instanced draws. Colour and material values travel per instance, so any
 // number of materials on one mesh still costs one draw; only a mirrored pose (front faces turn) or

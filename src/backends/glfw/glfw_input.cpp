@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "backends/glfw/glfw_input.h"
 
 #include <GLFW/glfw3.h>
 
 #include <utility>
+
+#include "platform/log.h"
 
 namespace vorla {
 
@@ -12,6 +15,19 @@ constexpr float kMotionScale = 0.1f;  // "Mouse X"/"Mouse Y" per screen unit mov
 constexpr float kWheelScale = 0.1f;   // "Mouse ScrollWheel" per notch
 // Where a key tap points: outside every control, so it reaches the game as a plain tap.
 constexpr Vec2 kOffScreen{-1, -1};
+
+// Adds the presses and the held tap of `from` to those of `into`.
+void AddPresses(InputFrame& into, const InputFrame& from) {
+    into.pointerDown |= from.pointerDown;
+    into.pointerHeld |= from.pointerHeld;
+    into.pointerUp |= from.pointerUp;
+    into.backPressed |= from.backPressed;
+    into.submit |= from.submit;
+    into.navUp |= from.navUp;
+    into.navDown |= from.navDown;
+    into.navLeft |= from.navLeft;
+    into.navRight |= from.navRight;
+}
 
 }  // namespace
 
@@ -86,11 +102,46 @@ void GlfwInput::ReleaseAll() {
     enter_.Set(false);
 }
 
+GamepadState GlfwInput::PadState(const unsigned char* buttons, const float* axes) {
+    GamepadState pad;
+    pad.south = buttons[GLFW_GAMEPAD_BUTTON_A] == GLFW_PRESS;
+    pad.east = buttons[GLFW_GAMEPAD_BUTTON_B] == GLFW_PRESS;
+    pad.start = buttons[GLFW_GAMEPAD_BUTTON_START] == GLFW_PRESS;
+    pad.dpadUp = buttons[GLFW_GAMEPAD_BUTTON_DPAD_UP] == GLFW_PRESS;
+    pad.dpadDown = buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] == GLFW_PRESS;
+    pad.dpadLeft = buttons[GLFW_GAMEPAD_BUTTON_DPAD_LEFT] == GLFW_PRESS;
+    pad.dpadRight = buttons[GLFW_GAMEPAD_BUTTON_DPAD_RIGHT] == GLFW_PRESS;
+    pad.stickX = axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+    pad.stickY = -axes[GLFW_GAMEPAD_AXIS_LEFT_Y];  // GLFW's y grows downwards
+    return pad;
+}
+
+void GlfwInput::PollGamepads(bool focused) {
+    static_assert(kPadSlots == GLFW_JOYSTICK_LAST + 1, "one gamepad mapping per joystick slot");
+    for (int slot = 0; slot < kPadSlots; ++slot) {
+        GLFWgamepadstate raw{};
+        const bool connected = glfwJoystickIsGamepad(slot) && glfwGetGamepadState(slot, &raw);
+        if (connected != padConnected_[slot]) {
+            const char* name = connected ? glfwGetGamepadName(slot) : nullptr;
+            Log::Info({connected ? "gamepad connected: " : "gamepad disconnected", name ? name : ""});
+            padConnected_[slot] = connected;
+        }
+        // A pad that went away reads as idle, so what it held is let go.
+        const GamepadState pad = connected && focused ? PadState(raw.buttons, raw.axes) : GamepadState{};
+        const InputFrame f = padMappings_[slot].Next(pad);
+        if (AnyPress(f)) commands_.userActed = true;
+        AddPresses(pads_, f);
+    }
+}
+
 InputFrame GlfwInput::TakeFrame(int screenHeight) {
     InputFrame frame = std::exchange(keys_, InputFrame{});
+    const InputFrame pads = std::exchange(pads_, InputFrame{});
+    AddPresses(frame, pads);  // the pointer fields are set below, with the keys and the mouse
     const Latch& m = mouse_[0];
-    const bool keyDown = space_.down || enter_.down, keyHeld = space_.held || enter_.held;
-    const bool keyUp = space_.up || enter_.up;
+    const bool keyDown = space_.down || enter_.down || pads.pointerDown;
+    const bool keyHeld = space_.held || enter_.held || pads.pointerHeld;
+    const bool keyUp = space_.up || enter_.up || pads.pointerUp;
     frame.pointerDown = m.down || keyDown;
     frame.pointerHeld = m.held || keyHeld;
     frame.pointerUp = m.up || keyUp;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the window's mouse, touch and keyboard events into one InputFrame per frame.
 //
 // The left button (and a touch, which the window system hands over as the left button) is the primary
@@ -8,8 +9,15 @@
 //
 // A press and its release that both land between two frames show in the same frame, so a quick click
 // is never lost.
+//
+// Gamepads, through GLFW's built-in mappings, are polled once a frame: A taps, B is back, Start is
+// Enter, the D-pad and the left stick move the focus. Every joystick slot is looked at each time, so
+// a pad plugged in or out during play counts at once.
 #pragma once
 
+#include <array>
+
+#include "platform/gamepad.h"
 #include "platform/input.h"
 #include "platform/math.h"
 
@@ -32,6 +40,10 @@ public:
     void Key(int key, bool pressed, bool repeat, bool shift);
     // Releases everything held: a window that loses focus never hears the releases.
     void ReleaseAll();
+    // Reads every connected gamepad into the coming frame; an unfocused window reads them as idle.
+    void PollGamepads(bool focused);
+    // GLFW's standard pad layout (a GLFWgamepadstate's buttons and axes) as the game reads a pad.
+    static GamepadState PadState(const unsigned char* buttons, const float* axes);
 
     // The input of the coming frame, for a screen `screenHeight` units tall; starts the next frame's.
     InputFrame TakeFrame(int screenHeight);
@@ -51,7 +63,11 @@ private:
     Latch mouse_[2];
     Latch space_, enter_;
     float scroll_ = 0;
-    InputFrame keys_;  // the frame's back, navigation and submit presses
+    InputFrame keys_;                     // the frame's back, navigation and submit presses
+    InputFrame pads_;                     // what the gamepads gave since the last frame
+    static constexpr int kPadSlots = 16;  // GLFW's joystick slots
+    std::array<GamepadMapping, kPadSlots> padMappings_;
+    std::array<bool, kPadSlots> padConnected_{};
     WindowCommands commands_;
 };
 

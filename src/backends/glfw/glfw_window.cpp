@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/glfw/glfw_window.h"
 
 #include <GLFW/glfw3.h>
@@ -180,6 +181,7 @@ void GlfwWindow::QueryMonitor() {
 InputFrame GlfwWindow::Poll() {
     glfwPollEvents();
     if (MonitorsChanged()) QueryMonitor();
+    input_.PollGamepads(focused_);
     return input_.TakeFrame(windowSize_.height);
 }
 

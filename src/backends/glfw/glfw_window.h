@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop window: a resizable portrait window with an OpenGL 3.3 core context (OpenGL ES 3.0 when
 // the driver offers no desktop GL), its input, full screen and the screen's size and density.
 //

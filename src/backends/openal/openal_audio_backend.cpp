@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/openal/openal_audio_backend.h"
 
 #include <AL/al.h>

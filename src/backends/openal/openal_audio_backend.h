@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The desktop's sound, on OpenAL Soft. By default a thread of its own renders the music and the effects
-// and feeds the device, so no frame pays for synthesis and a stream queues only 46 ms ahead: a fade
-// starts almost at the sample of its call. The game's calls only leave a note for that thread. Where
+// and feeds the device, so no frame pays for synthesis and a stream queues only 93 ms ahead: a fade
+// starts within 93 ms of its call. The game's calls only leave a note for that thread. Where
 // there are no threads (the browser), the same mixer runs in the frame: Update feeds it.
 //
 //   std::string error;

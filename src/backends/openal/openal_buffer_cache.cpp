@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/openal/openal_buffer_cache.h"
 
 #include "backends/openal/openal_stream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole OpenAL buffers of the short clips (effects), rendered once and shared by every play of them.
 #pragma once
 

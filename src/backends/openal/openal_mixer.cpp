@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/openal/openal_mixer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What plays the game's sources on an open OpenAL context. Short clips are rendered whole once and
 // played by a small pool of sources, so effects overlap at no cost per play; each game source's main
 // voice (the music) is a stream that renders its clip a chunk at a time in Update. The main voice fades

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/openal/openal_stream.h"
 
 #include <algorithm>

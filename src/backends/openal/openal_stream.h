@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One OpenAL source fed with a few queued buffers that are rendered from a clip as they drain, so a
 // long clip costs a chunk at a time: music starts after one small chunk and loops without a seam (the
 // chunk that crosses the end carries on from the clip's first frame). Pausing and stopping fade the
@@ -26,9 +27,10 @@ struct StreamShape {
 
     // Fed by the game's frames: six chunks of 46 ms (0.28 s) outlast a stalled frame on a busy machine.
     static constexpr StreamShape InFrames() { return {2048, 6, 2}; }
-    // Fed by a thread that wakes every few milliseconds: 46 ms ahead outlast two of the device's mixes
-    // of 23 ms, so a fade starts within 46 ms of the call.
-    static constexpr StreamShape OnThread() { return {256, 8, 2}; }
+    // Fed by a thread that wakes every few milliseconds: 93 ms ahead outlast four of the device's mixes
+    // of 23 ms and a thread kept off a busy two-core machine for a while, and a fade still starts within
+    // 93 ms of the call.
+    static constexpr StreamShape OnThread() { return {512, 8, 2}; }
 };
 
 class OpenAlStream {

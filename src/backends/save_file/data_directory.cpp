@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/save_file/data_directory.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the desktop keeps the player's data: $XDG_DATA_HOME/vorla, else ~/.local/share/vorla.
 #pragma once
 

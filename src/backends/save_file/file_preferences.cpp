@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/save_file/file_preferences.h"
 
 #include <dirent.h>
@@ -7,9 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/local_clock.h"
 #include "platform/log.h"
@@ -102,17 +108,201 @@ FilePreferences::Fd::~Fd() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-FilePreferences::FilePreferences(std::string directory, SaveProbe probe)
-    : directory_(std::move(directory)), probe_(std::move(probe)) {
+// Writes the newest text it was handed from a thread of its own. Everything the two threads share is
+// under mutex_; the probe and the failure warning's state belong to the writer thread alone.
+class FilePreferences::Writer {
+public:
+    Writer(std::string savePath, SaveProbe probe)
+        : savePath_(std::move(savePath)), probe_(std::move(probe)), thread_([this] { Run(); }) {}
+    ~Writer() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // A newer text replaces one still waiting: only the newest needs to reach the disk.
+    void Write(std::string text, std::uint64_t revision) {
+        {
+            const std::lock_guard lock(mutex_);
+            pending_.swap(text);
+            pendingRevision_ = revision;
+            hasPending_ = true;
+        }
+        wake_.notify_all();
+    }
+
+    // Waits until everything handed over is written (or failed) and the directory is synced; returns the
+    // revision last written whole.
+    std::uint64_t Settle() {
+        std::unique_lock lock(mutex_);
+        ++settling_;
+        wake_.notify_all();
+        wake_.wait(lock, [this] { return stopped_ || (!hasPending_ && !busy_ && directorySynced_); });
+        --settling_;
+        return writtenRevision_;
+    }
+
+    void SetWritten(std::uint64_t revision) {
+        const std::lock_guard lock(mutex_);
+        writtenRevision_ = revision;
+    }
+
+    // Warnings the writer met since the last call, for the game's thread to log.
+    std::vector<std::string> TakeWarnings() {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(warnings_, {});
+    }
+
+private:
+    enum class Outcome { Written, Failed, Stopped };
+
+    void Run();
+    void WriteNext(std::unique_lock<std::mutex>& lock);
+    void SyncDirectoryWhenDue(std::unique_lock<std::mutex>& lock);
+    Outcome Save(const std::string& text);
+    Outcome WriteTemp(std::string& temp, const std::string& text);
+    void SyncDirectory();
+    bool Probe(SaveStep step) { return !probe_ || probe_(step); }
+    void WarnWriteFailed(std::string_view why);
+
+    const std::string savePath_;
+    SaveProbe probe_;
+    bool writeWarned_ = false;  // writer thread only
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string pending_;
+    std::uint64_t pendingRevision_ = 0;
+    bool hasPending_ = false;
+    bool busy_ = false;
+    bool directorySynced_ = true;
+    std::chrono::steady_clock::time_point lastDirectorySync_{};
+    std::uint64_t writtenRevision_ = 0;
+    int settling_ = 0;
+    bool stopping_ = false;
+    bool stopped_ = false;  // a probe stopped the writer as a kill would
+    std::vector<std::string> warnings_;
+    std::thread thread_;  // last: it starts once everything above is made
+};
+
+void FilePreferences::Writer::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (hasPending_ && !stopped_)
+            WriteNext(lock);
+        else if (!directorySynced_ && !stopped_)
+            SyncDirectoryWhenDue(lock);
+        else if (stopping_)
+            return;
+        else
+            wake_.wait(lock);
+    }
+}
+
+// Writes without the lock, so the game can hand over a newer text meanwhile.
+void FilePreferences::Writer::WriteNext(std::unique_lock<std::mutex>& lock) {
+    const std::string text = std::exchange(pending_, {});
+    const std::uint64_t revision = pendingRevision_;
+    hasPending_ = false;
+    busy_ = true;
+    lock.unlock();
+    const Outcome outcome = Save(text);
+    lock.lock();
+    busy_ = false;
+    if (outcome == Outcome::Written) {
+        writtenRevision_ = revision;
+        directorySynced_ = false;
+    }
+    stopped_ = stopped_ || outcome == Outcome::Stopped;
+    wake_.notify_all();
+}
+
+// At most once a second, unless the game waits for it or the store closes.
+void FilePreferences::Writer::SyncDirectoryWhenDue(std::unique_lock<std::mutex>& lock) {
+    const auto due = lastDirectorySync_ + kDirectorySyncInterval;
+    if (!stopping_ && settling_ == 0 && std::chrono::steady_clock::now() < due) {
+        wake_.wait_until(lock, due);
+        return;
+    }
+    lock.unlock();
+    SyncDirectory();
+    lock.lock();
+    directorySynced_ = true;
+    lastDirectorySync_ = std::chrono::steady_clock::now();
+    wake_.notify_all();
+}
+
+FilePreferences::Writer::Outcome FilePreferences::Writer::Save(const std::string& text) {
+    std::string temp;
+    if (const Outcome made = WriteTemp(temp, text); made != Outcome::Written) return made;
+    if (::rename(temp.c_str(), savePath_.c_str()) != 0) {
+        WarnWriteFailed(Describe("cannot replace " + savePath_, errno));
+        ::unlink(temp.c_str());
+        return Outcome::Failed;
+    }
+    writeWarned_ = false;
+    return Probe(SaveStep::Renamed) ? Outcome::Written : Outcome::Stopped;
+}
+
+// A name of its own for every write: two writers can never share, truncate or rename each other's file.
+FilePreferences::Writer::Outcome FilePreferences::Writer::WriteTemp(std::string& temp,
+                                                                    const std::string& text) {
+    temp = savePath_ + ".tmp-XXXXXX";
+    const Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        WarnWriteFailed(Describe("cannot write a temporary file beside " + savePath_, errno));
+        return Outcome::Failed;
+    }
+    const std::size_t half = text.size() / 2;
+    bool ok = ::fchmod(fd.get(), 0644) == 0 && WriteAll(fd.get(), text.data(), half);
+    if (ok && !Probe(SaveStep::TempHalfWritten)) return Outcome::Stopped;
+    ok = ok && WriteAll(fd.get(), text.data() + half, text.size() - half) && ::fsync(fd.get()) == 0;
+    if (!ok) {
+        WarnWriteFailed(Describe("cannot write " + temp, errno));
+        ::unlink(temp.c_str());
+        return Outcome::Failed;
+    }
+    return Probe(SaveStep::TempSynced) ? Outcome::Written : Outcome::Stopped;
+}
+
+void FilePreferences::Writer::SyncDirectory() {
+    // Some file systems refuse to sync a directory; the file itself is already whole, so that is no fault.
+    const Fd fd(::open(Directory(savePath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+void FilePreferences::Writer::WarnWriteFailed(std::string_view why) {
+    // One line per run of failures: a full disk must not flood the log every frame.
+    if (writeWarned_) return;
+    writeWarned_ = true;
+    const std::lock_guard lock(mutex_);
+    warnings_.push_back("preferences: " + std::string(why) +
+                        "; keeping changes in memory and trying again at the next change");
+}
+
+FilePreferences::FilePreferences(std::string directory, SaveProbe probe) : directory_(std::move(directory)) {
     if (OpenDirectory()) {
         if (Lock()) DeleteStaleTemps();
         Load();
     }
-    savedRevision_ = revision();
+    handedRevision_ = revision();
     sizeGuard_.Measured(PrefsText(values()).size());
+    if (storage_ == Storage::Disk) {
+        writer_ = std::make_unique<Writer>(savePath_, std::move(probe));
+        writer_->SetWritten(handedRevision_);
+    }
 }
 
-FilePreferences::~FilePreferences() { Flush(); }
+FilePreferences::~FilePreferences() {
+    Flush();
+    writer_.reset();
+    LogWriterWarnings();
+}
 
 std::string FilePreferences::InUseNotice() const {
     return directory_ + " is in use by another Vorla; this copy will not save progress";
@@ -137,18 +327,33 @@ void FilePreferences::SetString(std::string_view key, std::string_view value) {
 }
 
 void FilePreferences::EndFrame() {
-    if (storage_ != Storage::Disk) return;
+    if (!writer_) return;
     KeepMisreadFile();
-    // After a failed write, wait for the next change rather than failing again every frame.
-    if (revision() != savedRevision_ && revision() != failedRevision_) Save();
-    if (storage_ == Storage::Disk && !directorySynced_) SyncDirectoryEverySecond();
+    // Each change is handed over once: after a failed write the writer waits for the next change rather
+    // than failing again every frame.
+    if (revision() != handedRevision_) HandOff();
+    LogWriterWarnings();
 }
 
 void FilePreferences::Flush() {
-    if (storage_ != Storage::Disk) return;
+    if (!writer_) return;
     KeepMisreadFile();
-    if (revision() != savedRevision_) Save();
-    if (storage_ == Storage::Disk && revision() == savedRevision_ && !directorySynced_) SyncDirectory();
+    // A change whose write failed is tried again: the caller is about to rely on it.
+    if (revision() != handedRevision_ || writer_->Settle() != revision()) HandOff();
+    writer_->Settle();
+    LogWriterWarnings();
+}
+
+void FilePreferences::HandOff() {
+    std::string text = PrefsText(values());
+    sizeGuard_.Measured(text.size());
+    handedRevision_ = revision();
+    writer_->Write(std::move(text), handedRevision_);
+}
+
+void FilePreferences::LogWriterWarnings() {
+    if (!writer_) return;
+    for (const std::string& line : writer_->TakeWarnings()) Log::Warning(line);
 }
 
 bool FilePreferences::OpenDirectory() {
@@ -294,71 +499,9 @@ bool FilePreferences::Admits(std::string_view key, const PrefValue& value) {
     return false;
 }
 
-void FilePreferences::Save() {
-    const std::string text = PrefsText(values());
-    sizeGuard_.Measured(text.size());
-    std::string temp;
-    if (!WriteTemp(temp, text)) return;
-    if (::rename(temp.c_str(), savePath_.c_str()) != 0) {
-        WarnWriteFailed(Describe("cannot replace " + savePath_, errno));
-        ::unlink(temp.c_str());
-        return;
-    }
-    savedRevision_ = revision();
-    directorySynced_ = false;
-    writeWarned_ = false;
-    Probe(SaveStep::Renamed);
-}
-
-// A name of its own for every write: two writers can never share, truncate or rename each other's file.
-bool FilePreferences::WriteTemp(std::string& temp, const std::string& text) {
-    temp = savePath_ + ".tmp-XXXXXX";
-    const Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        WarnWriteFailed(Describe("cannot write a temporary file beside " + savePath_, errno));
-        return false;
-    }
-    const std::size_t half = text.size() / 2;
-    bool ok = ::fchmod(fd.get(), 0644) == 0 && WriteAll(fd.get(), text.data(), half);
-    if (ok && !Probe(SaveStep::TempHalfWritten)) return false;
-    ok = ok && WriteAll(fd.get(), text.data() + half, text.size() - half) && ::fsync(fd.get()) == 0;
-    if (!ok) {
-        WarnWriteFailed(Describe("cannot write " + temp, errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return Probe(SaveStep::TempSynced);
-}
-
-void FilePreferences::SyncDirectoryEverySecond() {
-    if (std::chrono::steady_clock::now() - lastDirectorySync_ >= kDirectorySyncInterval) SyncDirectory();
-}
-
-void FilePreferences::SyncDirectory() {
-    // Some file systems refuse to sync a directory; the file itself is already whole, so that is no fault.
-    const Fd fd(::open(Directory(savePath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) ::fsync(fd.get());
-    directorySynced_ = true;
-    lastDirectorySync_ = std::chrono::steady_clock::now();
-}
-
-bool FilePreferences::Probe(SaveStep step) {
-    if (!probe_ || probe_(step)) return true;
-    storage_ = Storage::Crashed;
-    return false;
-}
-
 void FilePreferences::GiveUp(std::string_view why) {
     storage_ = Storage::Memory;
     Log::Warning({"preferences: ", why, "; keeping them in memory this session"});
-}
-
-void FilePreferences::WarnWriteFailed(std::string_view why) {
-    failedRevision_ = revision();
-    // One line per run of failures: a full disk must not flood the log every frame.
-    if (writeWarned_) return;
-    writeWarned_ = true;
-    Log::Warning({"preferences: ", why, "; keeping changes in memory and trying again at the next change"});
 }
 
 }  // namespace vorla

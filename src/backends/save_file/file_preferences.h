@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's preferences store: prefs.json in the data directory, the text of prefs_json.h.
 //
 // One copy of the game at a time owns a data directory: the store takes an exclusive lock on
@@ -5,12 +6,14 @@
 // once that it will not save, and keeps its changes in memory, so two windows (or a window and the
 // simulator) never write over each other.
 //
-// Changes are written at the end of the frame that made them, once however many there were, so a kill
-// loses at most that frame's changes. Every write goes to a temporary file of its own in the same
-// directory that is synced before it replaces the old file, so a crash at any moment leaves the old
-// file or the new one, whole. The directory is synced at most once a second, and at every Flush. A
-// symlinked prefs.json is written through to its target. Temporary files that a killed copy left behind
-// are deleted by the next owner.
+// Changes are handed at the end of the frame that made them, once however many there were, to a writer
+// thread, which writes the newest text it holds; the frame never waits for the disk, and a kill loses at
+// most what the writer had not finished, a frame or two. Flush waits until everything is written and
+// the directory synced. Every write goes to a temporary file of its own in the same directory that is
+// synced before it replaces the old file, so a crash at any moment leaves the old file or the new one,
+// whole. The directory is synced at most once a second, and at every Flush. A symlinked prefs.json is
+// written through to its target. Temporary files that a killed copy left behind are deleted by the next
+// owner. The writer's warnings are logged on the game's thread, at the end of a frame.
 //
 // A file that does not read as such an object is moved aside whole to prefs.json.corrupt-<time>, with
 // one warning, and the game starts on defaults: a file we did not write is not trusted in part. A value
@@ -20,9 +23,9 @@
 // regular file, one warning is logged and the preferences live in memory for the session.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,8 +39,8 @@ class FilePreferences : public MemoryPreferences {
 public:
     // Points inside a write, for tests that simulate a crash there.
     enum class SaveStep { TempHalfWritten, TempSynced, Renamed };
-    // Called at each step of every write; false stops the store there as a killed process would stop,
-    // and it writes nothing more.
+    // Called on the writer thread at each step of every write; false stops the store there as a killed
+    // process would stop, and it writes nothing more.
     using SaveProbe = std::function<bool(SaveStep)>;
 
     explicit FilePreferences(std::string directory, SaveProbe probe = {});
@@ -62,7 +65,7 @@ public:
     std::string InUseNotice() const;
 
 private:
-    enum class Storage { Disk, Memory, Crashed };
+    enum class Storage { Disk, Memory };
 
     // Owns a file descriptor.
     class Fd {
@@ -88,18 +91,15 @@ private:
     void KeepMisreadFile();
     void NoteKind(std::string_view key, bool wantInt) const;
     bool Admits(std::string_view key, const PrefValue& value);
-    void Save();
-    bool WriteTemp(std::string& temp, const std::string& text);
-    void SyncDirectoryEverySecond();
-    void SyncDirectory();
-    bool Probe(SaveStep step);
+    void HandOff();
+    void LogWriterWarnings();
     void GiveUp(std::string_view why);
-    void WarnWriteFailed(std::string_view why);
+
+    class Writer;
 
     std::string directory_;
     std::string path_;      // prefs.json in the data directory
     std::string savePath_;  // the file written: path_, or a symlink's target
-    SaveProbe probe_;
     Fd lock_;
     Storage storage_ = Storage::Disk;
     bool inUse_ = false;
@@ -109,11 +109,8 @@ private:
     bool misreadKept_ = false;
     PrefsSizeGuard sizeGuard_;
     bool refusalWarned_ = false;
-    std::uint64_t savedRevision_ = 0;
-    std::uint64_t failedRevision_ = ~std::uint64_t{0};
-    bool directorySynced_ = true;
-    std::chrono::steady_clock::time_point lastDirectorySync_{};
-    bool writeWarned_ = false;
+    std::uint64_t handedRevision_ = 0;
+    std::unique_ptr<Writer> writer_;  // only while this copy owns the directory
 };
 
 }  // namespace vorla

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/save_file/prefs_json.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of a preferences file: one flat JSON object from key to a 32-bit integer or a string. Pure
 // functions on strings, so every store that keeps this text (the desktop file, the browser's storage)
 // reads and writes it by the same rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/system/environment_language.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device's language from this process's environment (LC_ALL, LC_MESSAGES, LANG), or the --lang value.
 #pragma once
 

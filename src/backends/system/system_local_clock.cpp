@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/system/system_local_clock.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device's clock and zone rules, from the C library: TZ is honoured, else the system's zone.
 #pragma once
 

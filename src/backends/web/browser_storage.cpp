@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/web/browser_storage.h"
 
 #include <emscripten/emscripten.h>

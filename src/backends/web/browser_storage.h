@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's localStorage, as the preferences store sees it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser's preferences store: each key of prefs.json in its own localStorage entry "vorla.<KEY>",
 // holding the value's JSON text, written by the end of the frame that changed it.
 //

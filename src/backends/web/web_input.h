@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the page's touch, mouse and keyboard events into one InputFrame per frame.
 //
 // Touch is the primary pointer: the first finger down is the pointer until it lifts, and further

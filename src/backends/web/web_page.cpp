@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "backends/web/web_page.h"
 
 #include <emscripten/emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the game: the canvas and its WebGL 2 context, the page's events (into WebInput),
 // whether the page is hidden, the URL's query, the browser's language and the console.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/animation/animation_world.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live animators and particle systems, stepped once per frame after the late frame steps. The
 // render server owns it and calls Update; the backend reads the lists to pose and draw.
 #pragma once

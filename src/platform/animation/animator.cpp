@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/animation/animator.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An animation controller: bool parameters, triggers and named states with a clock, which a backend
 // turns into procedural poses. An optional small graph (AnimatorController) gives the states their
 // durations and moves between them on a bool, a trigger or the end of a state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/animation/particle_system.h"
 
 #include <algorithm>

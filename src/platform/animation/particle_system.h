@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A CPU particle effect: emits from its object in cycles of `duration` seconds, at a rate and in
 // bursts, and moves its particles under gravity until their lifetime ends. Particles live in a buffer
 // of fixed capacity that the backend draws as camera-facing quads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the audio server asks of a device. A backend sees sources by id: each source is a channel with
 // one main voice (music, or a clip played with Play) and any number of overlapping one-shots, and its
 // volume and mute apply to everything it plays. Calls come on the main thread and must never block:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sound the game defines in code: a name, a length and a way to get its samples, either a PCM
 // buffer or a generator that a backend runs when it needs the samples (so long music costs nothing
 // until it plays). Clips are immutable and shared: sources, the one-shot log and backends hold the same

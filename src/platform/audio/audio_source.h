@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A component that plays sounds from its scene object: overlapping one-shots at a volume, and one main
 // clip (the music) that plays, pauses, resumes and stops. Volume and mute apply to both; changes to
 // the fields reach the device at the end of the frame, or at once when the source next plays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio server: forwards what the sources ask to the backend, keeps their settings in step once per
 // frame, and remembers recent one-shots so the game can ask how many plays of a clip still sound.
 #pragma once

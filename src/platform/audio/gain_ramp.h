@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A gain that glides linearly towards 0 or 1 as frames are rendered, for a backend that fades its
 // music out and in instead of cutting it: a cut in mid-waveform is a click. It moves a fixed amount per
 // frame, so a fade reversed half way (a pause undone at once) turns round where it stands.

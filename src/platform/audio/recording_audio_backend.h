@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A backend that plays nothing and writes down every call with the clip's name, the volume and the
 // game time: what tests assert on and what vorla-sim prints as its sound trace.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A box collider: the path blocks, traps, obstacles and most trigger volumes. Turned boxes (quarter
 // turns of blocks, a spinning blade) are exact oriented boxes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/physics/broad_phase.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The broad phase: a uniform grid over the ground plane (x, z), hashed into a fixed set of buckets,
 // holding the physics world's proxies by index. The path is flat and wide rather than tall, so a
 // column per cell keeps a downward ray to one bucket. Proxies that would cover many cells sit in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A capsule collider: a cylinder with round ends along one of the object's own axes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving a capsule among solid shapes: out of anything it overlaps, then along a displacement, sliding
 // along what it meets. The character mover and the rigid bodies both move this way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/physics/character_mover.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A character mover: an upright capsule that moves only when told, by a displacement. It slides along
 // solid colliders and stops against them, knows whether its last move ended on ground, and reports
 // every collider it touched during a move to the behaviours of its own object, before Move returns:

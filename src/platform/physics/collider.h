@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A collider: the shape a scene object has for physics. A solid collider stops character movers, rays
 // and rigid bodies; a trigger blocks nothing and reports overlaps to both objects' behaviours. A
 // collider takes part only while it is enabled and its object is active, so switching it off

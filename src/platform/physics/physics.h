@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Physics queries for game code, on the engine of this program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Physics server: colliders, character movers, rigid bodies, triggers and ray casts.
 //
 // One step per frame, before the frame steps: rigid bodies move, then trigger overlaps are found and

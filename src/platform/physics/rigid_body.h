@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rigid body: lets physics move its object. While kinematic it is left alone (the game moves the
 // object); otherwise each physics step applies gravity, moves the object by its velocity, stops it
 // against solid colliders with a bounce and friction, and turns it by its spin.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // World-space collision shapes and the exact queries between them: rays, separations, sweeps and
 // overlaps. Every collider turns into one of two shapes: an oriented box, or a capsule (a segment
 // swept by a sphere; a sphere is a capsule whose segment has no length).

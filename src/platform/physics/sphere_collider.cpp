@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/physics/sphere_collider.h"
 
 #include <algorithm>

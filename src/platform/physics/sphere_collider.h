@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sphere collider: coins, balls. Under a non-uniform scale it takes the largest axis.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An axis-aligned box: a centre and half sizes (extents), in whatever space its owner says.
 #pragma once
 

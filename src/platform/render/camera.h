@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A perspective camera looking along its object's forward (+z). Its aspect follows the screen.
 //
 // Viewport coordinates run from (0, 0) at the bottom left to (1, 1) at the top right of the screen; z

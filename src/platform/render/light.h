@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A directional light: parallel rays along its object's forward. The scene's ambient light lives in
 // RenderWorld's settings.
 #pragma once

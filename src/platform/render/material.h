@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A material: a name, a base colour and named float and colour properties that the game sets and the
 // backend's shaders read. Materials are shared between renderers through std::shared_ptr, so a
 // change to a shared one shows on every renderer that uses it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tessellates a mesh description into flat-shaded triangles: each triangle has its own three vertices
 // carrying the face normal, so the low-poly facets stay crisp. For every triangle (a, b, c) the
 // outward normal is normalize(cross(b - a, c - a)); the backend picks its front-face rule from that.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A procedural mesh, described rather than stored: a shape with its sizes and segment counts. The
 // description is a small value, so pools and templates copy it freely; the backend tessellates each
 // distinct description once (see BuildMesh) and groups draws by it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holds the mesh its object shows; the game swaps it to animate plates and pads frame by frame. The
 // object's Renderer draws whatever the holder holds.
 #pragma once

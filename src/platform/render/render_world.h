@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Render server: the renderers, cameras and lights of the live world, with the scene's light and sky
 // settings, for a backend to draw. Each frame it steps animators and particles (AfterLateFrame) and
 // then tells behaviours whose renderers came into a camera's view (Visibility). Only the renderers of

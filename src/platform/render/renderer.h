@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a mesh with a material at its object's pose. The mesh comes from the object's MeshHolder when
 // it has one, otherwise from the renderer's own description. The backend draws the renderers that are
 // enabled on active objects; the camera pass tells their behaviours when they come into view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A push button: a click runs its handlers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The root of a screen of the interface. Its children are laid out in canvas units on a rect of the
 // reference resolution; the canvas is scaled to fit the screen whole, centred, and nothing of it is
 // drawn or touched outside that area. A canvas that fills the screen grows its rect, in its own units,

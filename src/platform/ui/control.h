@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A widget the player operates: a button, a toggle, a scrollbar. It is a raycast target of its own
 // object's rect, and taps on the widgets under it (its background image, its label) reach it too.
 // A control that is not interactable still takes the pointer, and does nothing with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Easing curves for tweens: each maps progress 0..1 to a blend factor, 0 at the start and exactly 1
 // at the end.
 #pragma once

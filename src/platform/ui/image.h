@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture filling the object's rect, tinted by its colour. The sprite is a name the backend
 // resolves; an empty name is a plain rectangle of the colour.
 #pragma once

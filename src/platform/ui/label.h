@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line or block of text, UTF-8, laid out by the backend in the object's rect.
 #pragma once
 

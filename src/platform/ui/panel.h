@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rectangular panel: the background of a screen, a dialog or a page of a menu. It takes the pointer,
 // so taps on it do not reach what lies below, and the controls on the top-most panel in view are the
 // ones keyboard navigation moves between.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of one object of the interface, relative to its parent's rect (the canvas for the top
 // level). The anchors mark two points of the parent's rect as fractions of it; the object's size is
 // the distance between them plus `sizeDelta`, and its pivot sits `anchoredPosition` away from the

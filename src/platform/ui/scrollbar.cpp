@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/scrollbar.h"
 
 #include "platform/ui/rect_transform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scrollbar: a value from 0 to 1 and a handle that covers `size` of the track. Dragging on it moves
 // the value by the pointer's travel along the track, so the handle stays under the finger.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/ui/toggle.h"
 
 #include "platform/scene_object.h"

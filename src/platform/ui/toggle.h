@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An on/off switch: a click flips it. The check mark, when there is one, is shown while it is on; a
 // screen sets the starting value with SetIsOnWithoutNotify, which also shows or hides the mark.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tweens of the interface: a rect's anchored position or scale going to a target over a duration of
 // game time, after an optional delay, with an easing curve. They advance once per frame after the late
 // frame steps; the last step lands exactly on the target and then the on-complete handler runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Storage and stepping of the running tweens. Slots are reused, so once the pool has grown to the
 // number of tweens that run at once, starting and running tweens takes no memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handlers of a control's event, called in the order they were added. They are meant to be set
 // up with the scene; a handler may add or remove handlers while they run: added ones are called from
 // the next call on, and removing all stops the ones not yet called. Cloning a control copies its

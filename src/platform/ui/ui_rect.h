@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Axis-aligned rectangles of the interface and the maps between its spaces. The interface has no
 // rotation, so a space differs from the canvas only by an offset and a per-axis scale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UI server: the canvases of the live world, the pointer and keyboard on their controls, and tweens.
 //
 // At the start of every frame (BeforeFrame) the pointer and the navigation keys of Input::frame()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Something of the interface the backend draws in its object's rect: a label, an image, a control.
 // A raycast target takes the pointer: a tap on it is the interface's, and it hides what lies below.
 #pragma once

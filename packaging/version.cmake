@@ -1,0 +1,26 @@
+# SPDX-License-Identifier: MIT
+# The version and release date come from the top entry of the Debian changelog, so a release is one
+# new entry there; the programs' --version, the package and the AppStream release all follow it.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog VORLA_CHANGELOG_HEAD LIMIT_COUNT 1)
+if(NOT VORLA_CHANGELOG_HEAD MATCHES "^vorla \\(([0-9]+\\.[0-9]+\\.[0-9]+)\\) ")
+  message(FATAL_ERROR "packaging/changelog: the first line is not \"vorla (X.Y.Z) ...\": ${VORLA_CHANGELOG_HEAD}")
+endif()
+set(VORLA_VERSION ${CMAKE_MATCH_1})
+
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog VORLA_CHANGELOG_TRAILER REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT VORLA_CHANGELOG_TRAILER MATCHES ">  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: the first entry has no RFC 5322 date: ${VORLA_CHANGELOG_TRAILER}")
+endif()
+set(VORLA_DAY ${CMAKE_MATCH_1})
+set(VORLA_YEAR ${CMAKE_MATCH_3})
+set(VORLA_MONTHS Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND VORLA_MONTHS ${CMAKE_MATCH_2} VORLA_MONTH)
+math(EXPR VORLA_MONTH "${VORLA_MONTH} + 1")
+math(EXPR VORLA_DAY "${VORLA_DAY} + 0")
+if(VORLA_MONTH LESS 10)
+  set(VORLA_MONTH 0${VORLA_MONTH})
+endif()
+if(VORLA_DAY LESS 10)
+  set(VORLA_DAY 0${VORLA_DAY})
+endif()
+set(VORLA_RELEASE_DATE ${VORLA_YEAR}-${VORLA_MONTH}-${VORLA_DAY})

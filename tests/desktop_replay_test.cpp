@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: MIT
+// The desktop game's replays: runs played through the desktop's loop (uneven frames, presses in real
+// time, restarts) are each seeded and recorded, replay in vorla-sim to the same run, keep each level's
+// best, and play back in the game to the summary vorla-sim prints.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autopilot.h"
+#include "app/desktop_replay.h"
+#include "app/sim_replay.h"
+#include "flow/game_manager.h"
+#include "platform/engine.h"
+#include "platform/fixed_step.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/scene_registry.h"
+#include "platform/time.h"
+#include "player/player_controller.h"
+#include "scenes/level_scenes.h"
+#include "scenes/scenes.h"
+#include "sim_process.h"
+#include "ui/pause_screen.h"
+
+namespace vorla {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run as the player's side saw it, to hold the replays to.
+struct Played {
+    Replay run;
+    std::int64_t deathStep = -1;  // of the run's own steps
+};
+
+// The desktop's loop without its window: frames of uneven length through the fixed step, a press
+// every 0.15 to 0.9 s of real time, the recorder around each step. Seeds 11, 12, 13...
+class DesktopLoop {
+public:
+    explicit DesktopLoop(const std::string& dir)
+        : recorder_(dir, [next = std::uint64_t{11}]() mutable { return next++; }) {
+        RegisterScenes();
+        Random::Seed(99);  // what the menu drew: the levels must not depend on it
+        Input::SetScreen(540, 960, 160);
+        Input::Feed({});
+        EngineServices services;
+        services.prefs = std::make_unique<MemoryPreferences>();
+        engine_ = std::make_unique<Engine>(std::move(services));
+        recorder_.Attach(*engine_);
+    }
+
+    Engine& engine() { return *engine_; }
+    RunRecorder& recorder() { return recorder_; }
+
+    // The first scene, built outside a frame as the desktop builds it.
+    void Start(const std::string& scene) {
+        engine_->LoadSceneNow(scene);
+        level_ = GameManager::Instance;
+    }
+
+    // Plays until `done` says so after a step; false when that took more than `seconds` of real time.
+    bool PlayUntil(const std::function<bool()>& done, double seconds = 120) {
+        const double end = real_ + seconds;
+        while (real_ < end) {
+            const double dt = (1 + 0.6 * std::uniform_real_distribution<double>(-1, 1)(rng_)) / 75;
+            real_ += dt;
+            InputFrame polled;
+            if (real_ >= nextPress_) {
+                polled.pointerDown = polled.pointerHeld = true;
+                polled.pointerPosition = {100, 300};
+                nextPress_ = real_ + std::uniform_real_distribution<double>(0.15, 0.9)(rng_);
+            }
+            bool stop = false;
+            loop_.Frame(dt, polled, 60, [&](float s, const InputFrame& in) {
+                if (stop) return;
+                Step(s, in);
+                stop = done();
+            });
+            if (stop) return true;
+        }
+        return false;
+    }
+
+    // Every run that ended, in order.
+    const std::vector<Played>& runs() const { return runs_; }
+
+private:
+    void Step(float seconds, const InputFrame& input) {
+        recorder_.BeforeStep();
+        Input::Feed(input);
+        engine_->Frame(seconds);
+        recorder_.AfterStep();
+        Watch();
+    }
+
+    // The death is seen from the runner itself; the recorder's last run changes once a load ends it.
+    void Watch() {
+        const GameManager* gm = GameManager::Instance;
+        if (gm != level_) {  // the step that loaded the level is the old run's last
+            level_ = gm;
+            endedDeath_ = deathStep_;
+            step_ = 0;
+            deathStep_ = -1;
+        } else {
+            const PlayerController* p = gm ? gm->playerController : nullptr;
+            if (p && p->isDead && deathStep_ < 0) deathStep_ = step_;
+            ++step_;
+        }
+        const std::optional<Replay>& last = recorder_.lastRun();
+        if (last && (runs_.empty() || runs_.back().run.seed != last->seed))
+            runs_.push_back({*last, endedDeath_});
+    }
+
+    RunRecorder recorder_;
+    std::unique_ptr<Engine> engine_;
+    FixedStepLoop loop_;
+    std::mt19937 rng_{5};
+    double real_ = 0, nextPress_ = 5.5;
+    const GameManager* level_ = nullptr;
+    std::int64_t step_ = 0, deathStep_ = -1, endedDeath_ = -1;
+    std::vector<Played> runs_;
+};
+
+bool Over() { return GameManager::Instance && GameManager::Instance->gameState() == GameState::GameOver; }
+
+std::string Keep(const Replay& run, const std::string& path) {
+    std::ofstream(path) << WriteReplay(run);
+    return path;
+}
+
+// The summary keys both programs print.
+nlohmann::json Common(const nlohmann::json& summary) {
+    nlohmann::json common;
+    for (const char* key : {"scene", "seed", "fps", "frames", "state", "score", "best", "coins", "turns",
+                            "jumps", "death", "deathFrame", "bullets", "weapon"})
+        common[key] = summary[key];
+    return common;
+}
+
+// The replay played back by the game's own playback, as `vorla --replay` steps it.
+nlohmann::json PlayBack(const Replay& run) {
+    EngineServices services;
+    services.prefs = std::make_unique<MemoryPreferences>();
+    Engine engine(std::move(services));
+    ReplayPlayback playback(run);
+    playback.Prepare(engine);
+    engine.LoadSceneNow(run.level);
+    while (!playback.done()) {
+        Input::Feed(playback.Next(engine));
+        engine.Frame(StepSeconds(60));
+        playback.Stepped();
+    }
+    EXPECT_EQ(playback.Verdict("played-back"), 0);
+    return nlohmann::json::parse(playback.Summary());
+}
+
+class DesktopReplay : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) / (std::string("vorla_replays_") +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    fs::path dir_;
+};
+
+TEST_F(DesktopReplay, EveryLevelLoadIsSeededRecordedAndReplaysInTheSimulator) {
+    std::vector<Played> runs;
+    {
+        DesktopLoop desktop(Path("replays"));
+        desktop.Start(kCanyonScene);
+        // A death, a restart as the game's own reload does it, a second death, then another level.
+        for (int restart = 0; restart < 2; ++restart) {
+            ASSERT_TRUE(desktop.PlayUntil(&Over)) << "the random presses kill the runner in time";
+            std::int64_t after = 0;
+            desktop.PlayUntil([&after] { return ++after > 4 * 60; });  // past the run's end
+            desktop.engine().LoadScene(restart == 0 ? kCanyonScene : kMeadowScene);
+        }
+        std::int64_t steps = 0;
+        desktop.PlayUntil([&steps] { return ++steps > 20 * 60; });
+        desktop.recorder().Finish();
+        runs = desktop.runs();
+        runs.push_back({*desktop.recorder().lastRun(), -1});
+    }
+    ASSERT_EQ(runs.size(), 3u);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Replay& run = runs[i].run;
+        SCOPED_TRACE(testing::Message() << "run " << i << " on " << run.level);
+        EXPECT_EQ(run.seed, 11 + i) << "each load its own seed";
+        EXPECT_EQ(run.mode, "normal");
+        EXPECT_EQ(run.width, 540);
+        EXPECT_FALSE(run.presses.empty());
+        if (i < 2) {
+            // Recorded up to three seconds past the game over, and no press after it.
+            EXPECT_EQ(run.steps, runs[i].deathStep + 1 + 3 * 60);
+            EXPECT_LE(run.presses.back(), runs[i].deathStep);
+        }
+        const test::Result sim =
+            test::Sim("--replay " + Keep(run, Path("run" + std::to_string(i) + ".replay")), true);
+        ASSERT_EQ(sim.status, 0) << sim.out;
+        const nlohmann::json simulated = nlohmann::json::parse(sim.out.substr(sim.out.find('{')));
+        EXPECT_EQ(simulated["score"], run.score);
+        EXPECT_EQ(simulated["frames"], run.steps);
+        if (i < 2) {
+            EXPECT_EQ(simulated["deathFrame"], runs[i].deathStep) << "the same run, step for step";
+        }
+        EXPECT_EQ(Common(PlayBack(run)), Common(simulated));
+    }
+    // The best of each level is kept; a tie keeps the older run.
+    const Replay& bestCanyon = runs[1].run.score > runs[0].run.score ? runs[1].run : runs[0].run;
+    EXPECT_EQ(test::ReadFile(Path("replays/Canyon.replay")), WriteReplay(bestCanyon));
+    EXPECT_EQ(test::ReadFile(Path("replays/Meadow.replay")), WriteReplay(runs[2].run));
+}
+
+TEST_F(DesktopReplay, ABetterKeptRunStaysAndAnUnwritableDirectoryWarnsOnce) {
+    Replay kept;
+    kept.version = ThisGame().version;
+    kept.level = kCanyonScene;
+    kept.mode = "normal";
+    kept.character = CharacterName(0);
+    kept.score = 50;
+    kept.steps = 100;
+    fs::create_directories(dir_ / "replays");
+    Keep(kept, Path("replays/Canyon.replay"));
+    std::ofstream(Path("file")) << "not a directory";
+    int warnings = 0;
+    ScopedLogSink sink([&warnings](LogLevel level, std::string_view text) {
+        warnings +=
+            level == LogLevel::Warning && text.find("cannot keep the best runs") != std::string_view::npos;
+    });
+    for (const std::string& dir : {Path("replays"), Path("file/replays")}) {
+        SCOPED_TRACE(dir);
+        DesktopLoop desktop(dir);
+        desktop.Start(kCanyonScene);
+        for (int run = 0; run < 3; ++run) {
+            std::int64_t steps = 0;
+            ASSERT_TRUE(desktop.PlayUntil([&steps] { return ++steps > 90; }));
+            desktop.engine().LoadScene(kCanyonScene);
+        }
+        int loading = 0;
+        desktop.PlayUntil([&loading] { return ++loading == 2; });  // the load's step, then the next
+        EXPECT_EQ(desktop.runs().size(), 3u) << "play goes on";
+    }
+    EXPECT_EQ(test::ReadFile(Path("replays/Canyon.replay")), WriteReplay(kept));
+    EXPECT_EQ(warnings, 1);
+}
+
+// A window that loses focus holds the game under the pause screen while steps go on, until a press
+// and the count-in; those steps are not the run's, and the run still plays back as it went.
+TEST_F(DesktopReplay, APauseMidRunLeavesTheRunReplayable) {
+    constexpr int kMinute = 60 * 60, kResumeAt = kMinute + 2 * 60;
+    Replay run;
+    int held = 0;
+    {
+        RegisterScenes();
+        EngineServices services;
+        services.prefs = std::make_unique<MemoryPreferences>();
+        Engine engine(std::move(services));
+        RunRecorder recorder("", [] { return std::uint64_t{3}; });  // the autopilot lasts on this seed
+        recorder.Attach(engine);
+        Input::SetScreen(540, 960, 160);
+        engine.LoadSceneNow(kCanyonScene);
+        PauseScreen pause(engine);
+        Autopilot bot;
+        for (int step = 0; step < 2 * kMinute + 10 * 60; ++step) {
+            if (step == kMinute) pause.Pause();
+            InputFrame polled;
+            polled.pointerDown = polled.pointerHeld = step == kResumeAt;
+            polled = pause.Filter(polled, StepSeconds(60));
+            // As the desktop does it: the autopilot drives only a game that is not held.
+            const InputFrame input = pause.held() ? polled : bot.Next(engine);
+            held += pause.held();
+            recorder.BeforeStep();
+            Input::Feed(input);
+            engine.Frame(StepSeconds(60));
+            recorder.AfterStep();
+        }
+        recorder.Finish();
+        run = *recorder.lastRun();
+    }
+    EXPECT_GT(held, 2 * 60 + 3 * 60) << "held until the press, then counted in";
+    EXPECT_EQ(run.steps, 2 * kMinute + 10 * 60 - held);
+    EXPECT_GT(run.score, 5) << "turns on both sides of the pause";
+    const test::Result sim = test::Sim("--replay " + Keep(run, Path("paused.replay")), true);
+    EXPECT_EQ(sim.status, 0) << sim.out;
+}
+
+}  // namespace
+}  // namespace vorla
