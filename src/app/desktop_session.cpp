@@ -243,8 +243,12 @@ int DesktopSession::RenderFrames() {
     for (std::int64_t f = 0; f < *o_.frames && !Application::quitRequested(); ++f) {
         InputFrame input = window_.Poll();
         window_.TakeCommands();
+        const float step = 1.0f / static_cast<float>(std::max(1, Time::targetFrameRate()));
+        // A stand-in for the player switching away, so the pause screen can be pictured.
+        if (o_.blurAt && f == *o_.blurAt) pause_.Pause();
+        input = pause_.Filter(input, step);
         DriveDemo(input);
-        Step(1.0f / static_cast<float>(std::max(1, Time::targetFrameRate())), input);
+        Step(step, input);
         display_.Render(engine_);
         if (f + 1 == *o_.frames && !o_.screenshot.empty()) {
             const ScreenSize fb = window_.framebufferSize();
