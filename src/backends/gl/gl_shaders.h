@@ -40,7 +40,7 @@ uniform vec3 uLightColor[2];
 uniform vec3 uAmbient;
 uniform vec2 uFog;
 // The pixel's colour is vShade + vSunShare * (how sunlit it is): everything else, fog included, is
-// worked out here, so a software rasteriser interpolates seven values a pixel instead of 25.
+// worked out here, so a software rasteriser interpolates ten values a pixel instead of 25.
 out vec4 vShade;     // rgb: the colour in shadow, fogged; a: opacity
 out vec3 vSunShare;  // what the sun adds where it reaches, fogged
 out vec3 vShadow;
