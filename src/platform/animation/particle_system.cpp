@@ -42,6 +42,8 @@ void ParticleSystem::OnDetach() { sceneObject().engine().render().animation().Re
 void ParticleSystem::OnActiveChanged(bool active) {
     Stop();
     Clear();
+    // Objects go live while a level is built, so an effect's first play in the run finds its buffer.
+    if (active) state_.particles.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
     if (active && playOnAwake) Play();
 }
 
