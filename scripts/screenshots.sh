@@ -26,6 +26,8 @@ shot level --scene Dusk --demo --frames 900
 # An idle runner misses its first turn; the game-over screen is up 1.5 s later.
 shot game-over --scene Canyon --frames 1000
 shot characters --scene CharacterSelection --frames 30
+# The window loses the focus mid-run and the game holds under the pause screen.
+shot pause --scene Meadow --demo --frames 700 --blur-at 650
 # Each level in play, the autopilot at the controls.
 for level in Meadow Canyon Glacier Dusk; do
     shot "level-${level,,}" --scene "$level" --demo --frames 780

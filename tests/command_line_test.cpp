@@ -78,6 +78,7 @@ TEST(CommandLine, VorlaRefusesLenientFlagsWithOneLineNamingThem) {
         {{"--size", "540x 960"}, "bad value for --size: \"540x 960\" (use WxH, e.g. 540x960)"},
         {{"--size", "0x960"}, "bad value for --size: \"0x960\" (use WxH, e.g. 540x960)"},
         {{"--data-dir="}, "bad value for --data-dir: \"\" (use a non-empty path or name)"},
+        {{"--blur-at", "30"}, "--blur-at needs --frames N"},
     };
     for (const Refusal& c : cases) EXPECT_EQ(VorlaError(c.args), c.error) << c.args[0];
 }

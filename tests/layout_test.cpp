@@ -236,7 +236,8 @@ TEST(Layout, MenuTitleAndButtonsLeaveTheCharacterClear) {
     }
 }
 
-// The header lies along the window's top edge from side to side, at any shape.
+// The header lies along the window's top edge from side to side, at any shape, and a level's bullet
+// count sits under it at the left edge.
 TEST(Layout, HeaderSpansTheWindowsTop) {
     for (const WindowShape& shape : kShapes) {
         for (const char* scene : {"Main", kMeadowScene}) {
@@ -247,6 +248,11 @@ TEST(Layout, HeaderSpansTheWindowsTop) {
             EXPECT_FLOAT_EQ(header.width, static_cast<float>(shape.width));
             EXPECT_FLOAT_EQ(header.y + header.height, static_cast<float>(shape.height));
             EXPECT_LT(header.height, 0.1f * static_cast<float>(shape.height)) << "a thin band";
+            if (scene == std::string("Main")) continue;
+            const UiRect bullets = layout.ScreenRect("txt_bullets");
+            EXPECT_LT(bullets.x, 0.1f * static_cast<float>(shape.width))
+                << "the bullets keep to the left edge";
+            EXPECT_LE(bullets.y + bullets.height, header.y) << "the bullets sit under the header";
         }
     }
 }

@@ -37,6 +37,7 @@
 #include "platform/time.h"
 #include "progress/daily_path.h"
 #include "ui/pause_screen.h"
+#include "ui/start_notice.h"
 
 namespace vorla {
 
@@ -244,8 +245,12 @@ int DesktopSession::RenderFrames() {
     for (std::int64_t f = 0; f < *o_.frames && !Application::quitRequested(); ++f) {
         InputFrame input = window_.Poll();
         window_.TakeCommands();
+        const float step = 1.0f / static_cast<float>(std::max(1, Time::targetFrameRate()));
+        // A stand-in for the player switching away, so the pause screen can be pictured.
+        if (o_.blurAt && f == *o_.blurAt) pause_.Pause();
+        input = pause_.Filter(input, step);
         DriveDemo(input);
-        Step(1.0f / static_cast<float>(std::max(1, Time::targetFrameRate())), input);
+        Step(step, input);
         display_.Render(engine_);
         if (f + 1 == *o_.frames && !o_.screenshot.empty()) {
             const ScreenSize fb = window_.framebufferSize();
@@ -308,8 +313,10 @@ int RunDesktop(const VorlaOptions& o) {
     const auto* file = dynamic_cast<const FilePreferences*>(services.prefs.get());
     const bool inUse = file && file->inUse();
     WindowConfig config;
-    // A game started from the menu has no terminal to show the warning: the title bar carries it.
-    if (inUse) config.title += " \u2014 " + file->InUseNotice();
+    // A game started from the menu has no terminal to show the warning: the title bar carries it, and
+    // the window itself for its first seconds.
+    const std::string inUseNotice = inUse ? file->InUseNotice() : "";
+    if (inUse) config.title += " \u2014 " + inUseNotice;
     config.width = replay ? replay->width() : o.width;
     config.height = replay ? replay->height() : o.height;
     config.exactSize = o.sizeGiven || replay;
@@ -341,6 +348,7 @@ int RunDesktop(const VorlaOptions& o) {
         else
             recorder.Attach(engine);
         engine.LoadSceneNow(scene);
+        if (!inUseNotice.empty()) StartNotice::Show(engine, inUseNotice);
         DesktopSession session(o, *display, engine, openal);
         if (replay)
             session.Watch(*replay);

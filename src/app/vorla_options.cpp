@@ -21,6 +21,7 @@ const char* VorlaUsage() {
            "  --fullscreen       start in full screen (F11 toggles)\n"
            "  --frames N         render N frames at a fixed step, then exit\n"
            "  --screenshot FILE  with --frames: write the last frame to FILE as a PNG\n"
+           "  --blur-at N        with --frames: the window loses the focus at frame N\n"
            "  --bench-render     time the rendering of a level in play; print one JSON line\n"
            "  --replay FILE      watch the replay in FILE (any key or tap leaves); print its summary\n"
            "                     and exit 0 when it gives the score it claims, 1 when not, 2 when the\n"
@@ -97,11 +98,14 @@ VorlaParse ParseVorlaOptions(int argc, char** argv) {
             }
         } else if (f == "--frames") {
             if (auto v = cl.IntValue(1, 1'000'000)) o.frames = *v;
+        } else if (f == "--blur-at") {
+            if (auto v = cl.IntValue(0, 1'000'000)) o.blurAt = *v;
         } else {
             cl.Unknown();
         }
     }
     if (cl.ok() && !o.screenshot.empty() && !o.frames) cl.Fail("--screenshot needs --frames N");
+    if (cl.ok() && o.blurAt && !o.frames) cl.Fail("--blur-at needs --frames N");
     if (cl.ok() && !o.replayPath.empty()) RefuseWithReplay(o, cl);
     r.error = cl.error();
     return r;

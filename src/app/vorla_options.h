@@ -19,6 +19,7 @@ struct VorlaOptions {
     bool fullscreen = false;
     std::optional<std::int64_t> frames;  // render this many frames at a fixed step, then exit
     std::string screenshot;              // with frames: the last one as a PNG
+    std::optional<std::int64_t> blurAt;  // with frames: the frame at which the window loses the focus
     std::string replayPath;              // watch this replay and check its score
     bool benchRender = false;
     bool help = false;

@@ -250,7 +250,8 @@ void AddStartMarkers(Engine& engine, const LevelPalette& palette, GameManager& m
 // tick, then the digits.
 void AddCountdown(Engine& engine, GameManager& m) {
     SceneObject& canvasObject = engine.CreateObject("LevelCanvas");
-    canvasObject.AddComponent<Canvas>();
+    // The whole window, so the bullet count keeps to the left edge under the header on a wide one.
+    canvasObject.AddComponent<Canvas>().fillScreen = true;
     SceneObject& box = engine.CreateObject("BoxNumber", &canvasObject);
     box.AddComponent<RectTransform>(Vec2{0, 540}, Vec2{260, 260});
     box.AddComponent<Image>("countdown_box", Color{1, 1, 1, 0.85f});

@@ -39,14 +39,11 @@ uniform vec3 uLightDir[2];
 uniform vec3 uLightColor[2];
 uniform vec3 uAmbient;
 uniform vec2 uFog;
-out vec3 vLight;
-out vec3 vSun;  // the first light's share, which the shadow map may take away
-out vec3 vSpecular;
-out vec4 vShadow;
-flat out vec4 vTop;
-flat out vec3 vBottom;
-out float vFade;
-out vec4 vFog;  // rgb: the colour fog fades to here, a: how far
+// The pixel's colour is vShade + vSunShare * (how sunlit it is): everything else, fog included, is
+// worked out here, so a software rasteriser interpolates ten values a pixel instead of 25.
+out vec4 vShade;     // rgb: the colour in shadow, fogged; a: opacity
+out vec3 vSunShare;  // what the sun adds where it reaches, fogged
+out vec3 vShadow;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -67,48 +64,39 @@ void main() {
         specular += uLightColor[i] * pow(max(dot(n, h), 0.0), 24.0);
     }
     float up = clamp(reflect(-toEye, n).y * 0.5 + 0.5, 0.0, 1.0);
-    vLight = diffuse * (1.0 - 0.55 * metal);
-    vSun = sun * (1.0 - 0.55 * metal);
-    vSpecular = metal * (0.8 * specular + 0.35 * mix(uSkyBottom, uSkyTop, up));
-    vShadow = uShadowMatrix * world;
-    vTop = aColor;
-    vBottom = aBottom.rgb;
+    vec3 shine = metal * (0.8 * specular + 0.35 * mix(uSkyBottom, uSkyTop, up));
+    // The height fade is taken at the vertices: only a face across one of its ends blends a little
+    // differently, over the whole face instead of part of it.
     float span = aParams.z - aParams.y;
-    vFade = (aBottom.a > 0.5 && abs(span) > 1e-4) ? (world.y - aParams.y) / span : 0.0;
+    float fade = (aBottom.a > 0.5 && abs(span) > 1e-4) ? clamp((world.y - aParams.y) / span, 0.0, 1.0) : 0.0;
+    vec3 base = mix(aColor.rgb, aBottom.rgb, fade);
+    vec3 shade = base * diffuse * (1.0 - 0.55 * metal) + 0.3 * shine;
+    vec3 sunShare = base * sun * (1.0 - 0.55 * metal) + 0.7 * shine;
+    // Past full brightness, scale the colour down whole rather than clip a channel: a sunlit green
+    // stays green instead of turning yellow.
+    float over = max(max(max(shade.r + sunShare.r, shade.g + sunShare.g), shade.b + sunShare.b), 1.0);
     gl_Position = uViewProj * world;
     float fog = clamp((distance(uEye, world.xyz) - uFog.x) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    vFog = vec4(FogTarget(gl_Position), fog);
+    vShade = vec4(mix(shade / over, FogTarget(gl_Position), fog), aColor.a);
+    vSunShare = sunShare / over * (1.0 - fog);
+    vShadow = (uShadowMatrix * world).xyz;
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(
-in vec3 vLight;
-in vec3 vSun;
-in vec3 vSpecular;
-in vec4 vShadow;
-flat in vec4 vTop;
-flat in vec3 vBottom;
-in float vFade;
-in vec4 vFog;
+in vec4 vShade;
+in vec3 vSunShare;
+in vec3 vShadow;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowOn;
 out vec4 oColor;
-// 1 in the sun, 0 in a shadow; the compare's linear filter softens the edge over a texel. What lies
-// outside the map is in the sun.
+// 1 in the sun, 0 in a shadow. What lies outside the map is in the sun.
 float Sunlit() {
-    vec3 p = vShadow.xyz;
+    vec3 p = vShadow;
     if (uShadowOn < 0.5 || any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
     return texture(uShadowMap, p);
 }
-void main() {
-    vec3 base = mix(vTop.rgb, vBottom, clamp(vFade, 0.0, 1.0));
-    float sunlit = Sunlit();
-    vec3 lit = base * (vLight + vSun * sunlit) + vSpecular * (0.3 + 0.7 * sunlit);
-    // Past full brightness, scale the colour down whole rather than clip a channel: a sunlit green
-    // stays green instead of turning yellow.
-    lit /= max(max(max(lit.r, lit.g), lit.b), 1.0);
-    oColor = vec4(mix(lit, vFog.rgb, vFog.a), vTop.a);
-}
+void main() { oColor = vec4(vShade.rgb + vSunShare * Sunlit(), vShade.a); }
 )";
 
 // The shadow map: the depth of the lit meshes as the first light sees them.
