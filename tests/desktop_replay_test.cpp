@@ -159,11 +159,7 @@ nlohmann::json PlayBack(const Replay& run) {
     ReplayPlayback playback(run);
     playback.Prepare(engine);
     engine.LoadSceneNow(run.level);
-    while (!playback.done()) {
-        Input::Feed(playback.Next(engine));
-        engine.Frame(StepSeconds(60));
-        playback.Stepped();
-    }
+    playback.PlayRest(engine, StepSeconds(60));
     EXPECT_EQ(playback.Verdict("played-back"), 0);
     return nlohmann::json::parse(playback.Summary());
 }

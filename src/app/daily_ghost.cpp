@@ -11,7 +11,6 @@
 #include "flow/game_manager.h"
 #include "platform/engine.h"
 #include "platform/fixed_step.h"
-#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene_registry.h"
@@ -54,12 +53,7 @@ bool PlayToTheEnd(const Replay& replay, std::string& error) {
     playback.Prepare(engine);
     engine.LoadSceneNow(replay.level);
     const SceneInfo* scene = SceneRegistry::Find(replay.level);
-    const float step = StepSeconds(scene ? scene->frameRate : 60);
-    while (!playback.done()) {
-        Input::Feed(playback.Next(engine));
-        engine.Frame(step);
-        playback.Stepped();
-    }
+    playback.PlayRest(engine, StepSeconds(scene ? scene->frameRate : 60));
     const int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
     if (score == replay.score) return true;
     error = "its presses score " + std::to_string(score) + ", not the " + std::to_string(replay.score) +

@@ -227,6 +227,14 @@ void ReplayPlayback::Stepped() {
     ++step_;
 }
 
+void ReplayPlayback::PlayRest(Engine& engine, float step) {
+    while (!done()) {
+        Input::Feed(Next(engine));
+        engine.Frame(step);
+        Stepped();
+    }
+}
+
 std::string ReplayPlayback::Summary() const {
     using Json = nlohmann::ordered_json;
     const SceneInfo* scene = SceneRegistry::Find(replay_.level);

@@ -79,6 +79,8 @@ public:
     // The next step's input: a press at the centre of the run's screen on each of its press steps.
     InputFrame Next(Engine& engine);
     void Stepped();
+    // Steps the rest of the run unseen, `step` seconds a step.
+    void PlayRest(Engine& engine, float step);
     bool done() const { return step_ >= replay_.steps || reloaded_; }
     const std::string& level() const { return replay_.level; }
     int width() const { return replay_.width; }

@@ -11,8 +11,8 @@
 
 #include "app/autopilot.h"
 #include "app/command_line.h"
-#include "app/desktop_display.h"
 #include "app/daily_ghost.h"
+#include "app/desktop_display.h"
 #include "app/desktop_replay.h"
 #include "app/png_file.h"
 #include "app/sim_replay.h"
@@ -230,11 +230,7 @@ void DesktopSession::PlayStep(float dt, InputFrame input) {
 
 // The rest of a replay left early is played unseen, so its summary and verdict are those of the whole.
 int DesktopSession::EndReplay() {
-    while (!replay_->done()) {
-        Input::Feed(replay_->Next(engine_));
-        engine_.Frame(StepSeconds(StepRate(engine_)));
-        replay_->Stepped();
-    }
+    replay_->PlayRest(engine_, StepSeconds(StepRate(engine_)));
     std::printf("%s\n", replay_->Summary().c_str());
     std::fflush(stdout);
     return replay_->Verdict(o_.replayPath);
@@ -337,7 +333,8 @@ int RunDesktop(const VorlaOptions& o) {
     OpenAlAudioBackend* openal = nullptr;
     services.audio = OpenAudio(openal);
     // The copy that does not hold the data directory keeps no best runs either.
-    RunRecorder recorder(dataDir.empty() || inUse ? "" : dataDir + "/replays", SessionSeeds(o.frames.has_value()));
+    RunRecorder recorder(dataDir.empty() || inUse ? "" : dataDir + "/replays",
+                         SessionSeeds(o.frames.has_value()));
     int status = 0;
     {
         Engine engine(std::move(services));
