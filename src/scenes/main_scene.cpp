@@ -47,7 +47,7 @@ namespace {
 // The camera looks at the stand from the front and a little above, so the runner stands in the upper
 // middle of a portrait screen, between the title and the menu's buttons.
 constexpr Vec3 kCameraPosition{0, 3.3f, 9.4f};
-constexpr Vec3 kCameraTarget{0, 0.3f, 0};
+constexpr Vec3 kCameraTarget{0, 0.0f, 0};
 constexpr float kCameraFieldOfView = 50;
 constexpr float kStandHeight = 0.6f;
 constexpr Vec3 kRunnerSpot{0, kStandHeight, 0};
