@@ -121,6 +121,39 @@ TEST(CallbackOrder, ObjectsSwitchedDuringAFrameStep) {
     }
 }
 
+// The engine walks only behaviours with steps of their own; one inherited from a base class counts,
+// one with only a late step gets no frame step, and the order stays the order of creation, clones
+// included.
+class FrameOnly : public Behaviour {
+public:
+    Journal* journal = nullptr;
+    void OnFrame() override { journal->Add(sceneObject().name(), "frame"); }
+};
+class InheritsFrame : public FrameOnly {};
+class LateOnly : public Behaviour {
+public:
+    Journal* journal = nullptr;
+    void OnLateFrame() override { journal->Add(sceneObject().name(), "late"); }
+};
+class NoSteps : public Behaviour {};
+
+TEST(CallbackOrder, StepsOfEveryKindOfBehaviourInCreationOrder) {
+    Journal j;
+    Engine engine;
+    engine.BeginBatch();
+    engine.CreateObject("quiet").AddComponent<NoSteps>();
+    engine.CreateObject("a").AddComponent<LateOnly>().journal = &j;
+    SceneObject& b = engine.CreateObject("b");
+    b.AddComponent<InheritsFrame>().journal = &j;
+    engine.CreateObject("c").AddComponent<Recorder>().journal = &j;
+    engine.EndBatch();
+    engine.Clone(b).SetName("b2");
+    engine.Frame(kStep);
+    j.Take();
+    engine.Frame(kStep);
+    EXPECT_EQ(j.Take(), (Lines{"b.frame", "c.frame", "b2.frame", "a.late", "c.late"}));
+}
+
 TEST(CallbackOrder, PooledCloneStartsOnlyOncePlaced) {
     Journal j;  // outlives the engine, whose teardown still writes to it
     Engine engine;
@@ -453,7 +486,8 @@ TEST(Scenes, LoadAtFrameEndWithBothInstancePolicies) {
     SceneObject* firstReplacer = &Replacer::Instance->sceneObject();
 
     engine.LoadScene("TestLevel");
-    EXPECT_EQ(engine.FindObject("scenery"), engine.FindObject("scenery")) << "nothing happens before frame end";
+    EXPECT_EQ(engine.FindObject("scenery"), engine.FindObject("scenery"))
+        << "nothing happens before frame end";
     EXPECT_FALSE(firstReplacer->destroyed());
     engine.Frame(kStep);
     EXPECT_EQ(KeepFirst::Instance, keeper) << "the first keeper survives the load";

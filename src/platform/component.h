@@ -31,6 +31,29 @@ constexpr bool kListensForVisibility = [] {
     }
 }();
 
+// Whether the component type has a frame step or a late frame step of its own, in the same way: the
+// engine walks only those behaviours each frame, not every pooled one.
+template <class T>
+constexpr bool kHasFrameStep = [] {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return false;
+    } else if constexpr (requires { &T::OnFrame; }) {
+        return !std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>;
+    } else {
+        return true;
+    }
+}();
+template <class T>
+constexpr bool kHasLateFrameStep = [] {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return false;
+    } else if constexpr (requires { &T::OnLateFrame; }) {
+        return !std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>;
+    } else {
+        return true;
+    }
+}();
+
 // Old-to-new pairs of a clone. A component lists its references in VisitReferences; those that
 // point into the cloned subtree are moved to the copies, the others stay as they are.
 class ReferenceMap {
@@ -66,7 +89,11 @@ public:
     Component() = default;
     // A copy is a new, unattached component with the same authored values.
     Component(const Component& o)
-        : enabled_(o.enabled_), listensForVisibility_(o.listensForVisibility_), cloner_(o.cloner_) {}
+        : enabled_(o.enabled_),
+          listensForVisibility_(o.listensForVisibility_),
+          hasFrameStep_(o.hasFrameStep_),
+          hasLateFrameStep_(o.hasLateFrameStep_),
+          cloner_(o.cloner_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -104,6 +131,8 @@ private:
     const bool* ownerActive_ = nullptr;  // the owner's activeInHierarchy
     bool enabled_ = true;
     bool listensForVisibility_ = false;
+    bool hasFrameStep_ = true;  // until AddComponent knows better
+    bool hasLateFrameStep_ = true;
     bool notifiedActive_ = false;  // what OnActiveChanged last said
     std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
 };

@@ -149,7 +149,7 @@ void Engine::Bring(std::vector<SceneObject*>& objects) {
             Component& c = *o->components_[i];
             if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->created_) {
                 b->sequence_ = nextSequence_++;
-                behaviours_.push_back(b);
+                AddBehaviour(*b);
                 b->created_ = true;
                 b->OnCreate();
                 if (o->destroyed_) break;
@@ -159,13 +159,27 @@ void Engine::Bring(std::vector<SceneObject*>& objects) {
     }
 }
 
+// Each list keeps creation order, so the steps run in the same order as over every behaviour.
+void Engine::AddBehaviour(Behaviour& b) {
+    behaviours_.push_back(&b);
+    if (b.hasFrameStep_) frameSteps_.push_back(&b);
+    if (b.hasLateFrameStep_) lateFrameSteps_.push_back(&b);
+}
+
+void Engine::ForgetBehaviour(Behaviour& b) {
+    for (std::vector<Behaviour*>* list : {&behaviours_, &frameSteps_, &lateFrameSteps_}) {
+        auto it = std::find(list->begin(), list->end(), &b);
+        if (it != list->end()) *it = nullptr;
+    }
+}
+
 void Engine::ComponentAdded(SceneObject& o, Component& c) {
     if (!o.live_ || o.destroyed_) return;  // templates and batched objects come alive later
     c.OnAttach();
     if (c.listensForVisibility()) render_->ListenerAdded(o);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         b->sequence_ = nextSequence_++;
-        behaviours_.push_back(b);
+        AddBehaviour(*b);
         b->created_ = true;
         b->OnCreate();
     }
@@ -228,8 +242,7 @@ void Engine::DestroyImmediate(SceneObject& object) {
             behavioursHaveHoles_ = true;
             if (b->pendingFirstFrame_)
                 pendingFirst_.erase(std::find(pendingFirst_.begin(), pendingFirst_.end(), b));
-            auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-            if (it != behaviours_.end()) *it = nullptr;
+            ForgetBehaviour(*b);
         }
     for (SceneObject* o : subtree)
         if (o->live_)
@@ -285,15 +298,15 @@ void Engine::Frame(float realDelta) {
     RunFirstFrames();
     for (EngineSystem* s : systems_) s->Physics(dt);
 
-    const std::size_t count = behaviours_.size();  // behaviours made in this step start next frame
+    const std::size_t count = frameSteps_.size();  // behaviours made in this step start next frame
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = frameSteps_[i];
         if (b && b->started_ && b->notifiedActive_) b->OnFrame();
     }
     scheduler_.RunDue();
-    const std::size_t lateCount = behaviours_.size();
+    const std::size_t lateCount = lateFrameSteps_.size();
     for (std::size_t i = 0; i < lateCount; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = lateFrameSteps_[i];
         if (b && b->started_ && b->notifiedActive_) b->OnLateFrame();
     }
     for (EngineSystem* s : systems_) s->AfterLateFrame(dt);
@@ -306,7 +319,8 @@ void Engine::Frame(float realDelta) {
         LoadSceneNow(name);
     }
     if (behavioursHaveHoles_) {
-        behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+        for (std::vector<Behaviour*>* list : {&behaviours_, &frameSteps_, &lateFrameSteps_})
+            list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
         behavioursHaveHoles_ = false;
     }
     for (EngineSystem* s : systems_) s->EndFrame();

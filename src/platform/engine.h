@@ -72,7 +72,8 @@ public:
     // Creates a template root: kept outside the live world, only cloned.
     SceneObject& CreateTemplate(std::string name);
     // Clones a subtree into the live world at a world position and rotation, or at the original's own.
-    SceneObject& Clone(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    SceneObject& Clone(const SceneObject& original, Vec3 position, Quat rotation,
+                       SceneObject* parent = nullptr);
     SceneObject& Clone(const SceneObject& original);
 
     // Destroys at the end of the frame.
@@ -130,6 +131,8 @@ private:
                        std::vector<SceneObject*>& made);
     void Bring(std::vector<SceneObject*>& objects);
     void ComponentAdded(SceneObject& object, Component& component);
+    void AddBehaviour(Behaviour& behaviour);
+    void ForgetBehaviour(Behaviour& behaviour);
     void SyncComponent(Component& component);
     void SyncActive(SceneObject& object);
     void RunFirstFrames();
@@ -141,11 +144,13 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // live objects and templates
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
-    std::vector<Behaviour*> behaviours_;                 // creation order; null once destroyed
+    std::vector<Behaviour*> behaviours_;      // creation order; null once destroyed
+    std::vector<Behaviour*> frameSteps_;      // those of them with OnFrame, likewise
+    std::vector<Behaviour*> lateFrameSteps_;  // those of them with OnLateFrame, likewise
     std::vector<Behaviour*> pendingFirst_;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<SceneObject*> batch_;
-    std::vector<std::vector<SceneObject*>> scratch_;     // one per nesting depth of SetActive
+    std::vector<std::vector<SceneObject*>> scratch_;  // one per nesting depth of SetActive
     int scratchDepth_ = 0;
     int batchDepth_ = 0;
     std::uint32_t nextId_ = 1;

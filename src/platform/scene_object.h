@@ -123,6 +123,8 @@ public:
     T& AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         c->listensForVisibility_ = kListensForVisibility<T>;
+        c->hasFrameStep_ = kHasFrameStep<T>;
+        c->hasLateFrameStep_ = kHasLateFrameStep<T>;
         c->cloner_ = [](const Component& from) -> std::unique_ptr<Component> {
             return std::make_unique<T>(static_cast<const T&>(from));
         };
