@@ -166,6 +166,7 @@ TEST_P(GlRendererTest, ShowsTheWorldOnTheSkyWithTheInterfaceOnTop) {
 }
 
 TEST_P(GlRendererTest, DrawsEachShapeOnceWhateverItsSizeAndMaterial) {
+    renderer->SetShadows(false);  // which shapes a shadow reaches splits their draws
     AddCamera({0, 0, -30});
     Draw();
     const FrameStats empty = renderer->stats();  // the sky
@@ -183,10 +184,9 @@ TEST_P(GlRendererTest, DrawsEachShapeOnceWhateverItsSizeAndMaterial) {
     AddShape(boxes[0], {0, 0, -40}, materials[0]);  // behind the camera: not drawn
     Draw();
     const FrameStats stats = renderer->stats();
-    EXPECT_EQ(stats.drawCalls - empty.drawCalls, 4)
-        << "one for the boxes, one for the balls, in the shadow map and on the screen";
+    EXPECT_EQ(stats.drawCalls - empty.drawCalls, 2) << "one for the boxes, one for the balls";
     EXPECT_EQ(stats.triangles - empty.triangles,
-              2 * (48 * 12 + 12 * static_cast<std::int64_t>(BuildMesh(balls[0]).triangleCount())));
+              48 * 12 + 12 * static_cast<std::int64_t>(BuildMesh(balls[0]).triangleCount()));
 }
 
 TEST_P(GlRendererTest, FadesByHeightShadowsThePlayerAndShowsParticles) {

@@ -174,16 +174,6 @@ public:
         return MsSince(t0);
     }
 
-    PassResult TimeFloor() {
-        PassResult r;
-        for (int f = 0; f < kTimedFrames; ++f) {
-            Step(false);
-            r.seconds += TimeFloorFrame() / 1000.0;
-            r.mostDrawCalls = std::max(r.mostDrawCalls, display_.renderer->stats().drawCalls);
-        }
-        return r;
-    }
-
 private:
     DesktopDisplay& display_;
     std::unique_ptr<Engine> engine_;
@@ -216,7 +206,7 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
     const BenchDataDir dataDir(o.dataDir);
     const BenchServices where{o, dataDir.path()};
     double firstFrameMs = 0;
-    PassResult game, unshadowed, floor;
+    PassResult game, unshadowed;
     {
         BenchPass pass(*display, scene, where);
         pass.Step(true);
@@ -235,21 +225,17 @@ int RunRenderBench(const VorlaOptions& o, Clock::time_point launch) {
         unshadowed = pass.TimeGame();
         display->renderer->SetShadows(true);
     }
-    {
-        BenchPass pass(*display, scene, where);
-        pass.Step(false);
-        for (int f = 0; f < kMostWarmUpFrames && !pass.playing(); ++f) pass.Step(false);
-        floor = pass.TimeFloor();
-    }
     const ScreenSize fb = display->window->framebufferSize();
     if (fb.width != kWidth || fb.height != kHeight)
         std::fprintf(stderr, "vorla: note: the window is %dx%d, not %dx%d (the screen is smaller)\n",
                      fb.width, fb.height, kWidth, kHeight);
     const Hitches hitches = CountHitches(game.frameMs);
+    double floorSeconds = 0;
+    for (const double ms : game.floorMs) floorSeconds += ms / 1000.0;
     std::printf(
         "{\"fps\": %.1f, \"floorFps\": %.1f, \"drawCalls\": %d, \"firstFrameMs\": %.1f, \"medianMs\": "
         "%.2f, \"p99FrameMs\": %.2f, \"hitches\": %d, \"floorHitches\": %d, \"shadowPassMs\": %.3f}\n",
-        kTimedFrames / game.seconds, kTimedFrames / floor.seconds, game.mostDrawCalls, firstFrameMs,
+        kTimedFrames / game.seconds, kTimedFrames / floorSeconds, game.mostDrawCalls, firstFrameMs,
         game.MedianMs(), hitches.p99Ms, hitches.count, CountHitches(game.floorMs).count,
         (game.seconds - unshadowed.seconds) * 1000.0 / kTimedFrames);
     return 0;

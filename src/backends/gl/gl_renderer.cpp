@@ -158,7 +158,7 @@ void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHei
     const GlApi& gl = r.gl;
     RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
     r.stats = {};
-    r.world->Collect(engine, view);
+    r.world->Collect(engine, view, r.shadows);
     if (r.shadows) r.shadow->Draw(*r.world, view, r.stats);
     r.BeginFrame(view, /*clearColor=*/false);
     r.DrawSky(view);
@@ -218,7 +218,7 @@ void GlRenderer::PrepareFloor(Engine& engine) {
     int w = r.width > 0 ? r.width : Input::screenWidth();
     int h = r.height > 0 ? r.height : Input::screenHeight();
     const RenderView view = MakeView(engine, w, h);
-    r.world->Collect(engine, view);
+    r.world->Collect(engine, view, /*shadows=*/false);
     r.floor->Prepare(*r.world, view);
     r.floorPrepared = true;
     r.floorTransforms = engine.transformChanges();

@@ -99,6 +99,15 @@ float Sunlit() {
 void main() { oColor = vec4(vShade.rgb + vSunShare * Sunlit(), vShade.a); }
 )";
 
+// The same colours for a mesh that no shadow can reach this frame: a software rasteriser pays for the
+// shadow map's lookup on every pixel it covers, whether the pixel is in shadow or not.
+inline constexpr const char* kLitUnshadowedFragment = R"(
+in vec4 vShade;
+in vec3 vSunShare;
+out vec4 oColor;
+void main() { oColor = vec4(vShade.rgb + vSunShare, vShade.a); }
+)";
+
 // The shadow map: the depth of the lit meshes as the first light sees them.
 inline constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -165,10 +174,11 @@ void main() {
 )";
 
 // The interface, in framebuffer pixels. Modes 3 and up: an icon drawn by its distance function, the
-// mode less 3 its number (uv as in mode 0). Mode 0: a rounded rect (uv is the offset from its centre in
-// pixels; shape: half width, half height, corner radius, and a ring's thickness when above 0).
-// Modes 1 and 2: a glyph of the distance-field atlas (uv in atlas pixels; shape.x: screen pixels per
-// unit of the field, shape.y: the field's value on the outline, shape.z: in mode 2, the width of a
+// mode less 3 its number (uv as in mode 0), by a program of its own: a software rasteriser runs every
+// branch of a shader on every pixel, so the panels must not pay for the icons. Mode 0: a rounded rect (uv is
+// the offset from its centre in pixels; shape: half width, half height, corner radius, and a ring's thickness
+// when above 0). Modes 1 and 2: a glyph of the distance-field atlas (uv in atlas pixels; shape.x: screen
+// pixels per unit of the field, shape.y: the field's value on the outline, shape.z: in mode 2, the width of a
 // dark outline in screen pixels, which keeps light text readable over a bright scene).
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
@@ -191,6 +201,20 @@ void main() {
 )";
 
 inline constexpr const char* kUiShapeFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vShape;
+out vec4 oColor;
+void main() {
+    vec2 q = abs(vUv) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float a = clamp(0.5 - d, 0.0, 1.0);
+    if (vShape.w > 0.0) a *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
+    oColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+inline constexpr const char* kUiIconFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vShape;
@@ -284,17 +308,9 @@ float Icon(int icon, vec2 p) {
     return Triangle(p, vec2(-0.45, 0.7), vec2(-0.45, -0.7), vec2(0.75, 0.0));  // play
 }
 void main() {
-    if (vMode > 2.5) {
-        float unit = min(vShape.x, vShape.y);
-        float d = Icon(int(vMode - 3.0 + 0.5), vUv / unit) * unit;
-        oColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
-        return;
-    }
-    vec2 q = abs(vUv) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    float a = clamp(0.5 - d, 0.0, 1.0);
-    if (vShape.w > 0.0) a *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
-    oColor = vec4(vColor.rgb, vColor.a * a);
+    float unit = min(vShape.x, vShape.y);
+    float d = Icon(int(vMode - 3.0 + 0.5), vUv / unit) * unit;
+    oColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
 }
 )";
 

@@ -25,7 +25,7 @@ struct GpuMesh {
 
     // The batches this mesh heads in the current frame, by variant; valid while `frame` matches.
     std::uint32_t frame = 0;
-    int batch[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int batch[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // What draws a description: a mesh, and the local matrix to put before the object's own (identity

@@ -11,8 +11,8 @@ namespace vorla {
 
 namespace {
 
-constexpr float kReach = 40;  // world units of the view that get shadows
-constexpr float kLift = 25;   // casters above and behind the view, towards the light
+constexpr float kLeastSide = 8;      // world units: the runner and what stands round it
+constexpr float kDepthSlack = 0.5f;  // world units added before the casters and after the receivers
 
 // Clip space [-1, 1] to the map's [0, 1], for the lit shader's lookup.
 Mat4 ToTexture(const Mat4& lightViewProj) {
@@ -24,32 +24,34 @@ Mat4 ToTexture(const Mat4& lightViewProj) {
 
 }  // namespace
 
-Mat4 FitLightToView(const RenderView& view, Vec3 towardsLight, float reach, float lift, int size) {
+Mat4 FitLightToShadows(Vec3 towardsLight, const std::vector<Bounds>& casters,
+                       const std::vector<Bounds>& receivers, float leastSide, int size) {
     const Vec3 f = Normalize(-towardsLight);
     const Vec3 helper = std::fabs(f.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
     const Vec3 right = Normalize(Cross(helper, f)), up = Cross(f, right);
-
-    // The corners of the view's frustum from its near plane out to `reach`, in the light's axes.
-    const Vec3 forward = Cross(view.right, view.up);
-    const float t = std::tan(view.fieldOfView * 0.5f * kDegToRad);
-    const float depths[2] = {view.nearClip, std::min(reach, view.farClip)};
+    const auto inLight = [&](Vec3 p) { return Vec3{Dot(p, right), Dot(p, up), Dot(p, f)}; };
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-    for (const float d : depths)
-        for (const float sx : {-1.0f, 1.0f})
-            for (const float sy : {-1.0f, 1.0f}) {
-                const Vec3 p =
-                    view.eye + forward * d + view.right * (sx * t * view.aspect * d) + view.up * (sy * t * d);
-                const Vec3 l{Dot(p, right), Dot(p, up), Dot(p, f)};
-                for (int k = 0; k < 3; ++k) {
-                    lo[k] = std::min(lo[k], l[k]);
-                    hi[k] = std::max(hi[k], l[k]);
-                }
+    const auto grow = [&](const Bounds& b, bool xy) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 e{corner & 1 ? b.extents.x : -b.extents.x, corner & 2 ? b.extents.y : -b.extents.y,
+                         corner & 4 ? b.extents.z : -b.extents.z};
+            const Vec3 l = inLight(b.center + e);
+            for (int k = xy ? 0 : 2; k < 3; ++k) {
+                lo[k] = std::min(lo[k], l[k]);
+                hi[k] = std::max(hi[k], l[k]);
             }
-    lo.z -= lift;
-    // A square of a steady size, on whole texels.
-    const float side = std::max(hi.x - lo.x, hi.y - lo.y);
+        }
+    };
+    for (const Bounds& b : casters) grow(b, true);
+    for (const Bounds& b : receivers) grow(b, false);
+    lo.z -= kDepthSlack;
+    hi.z += kDepthSlack;
+    // A square of a steady size, on whole texels, with a texel to spare each side for the snapping.
+    const float needed = std::max(hi.x - lo.x, hi.y - lo.y) * (1 + 2.0f / static_cast<float>(size));
+    float side = leastSide;
+    while (side < needed) side *= 2;
     const float texel = side / static_cast<float>(size);
-    const float x0 = std::floor(lo.x / texel) * texel, y0 = std::floor(lo.y / texel) * texel;
+    const float x0 = (std::floor(lo.x / texel) - 1) * texel, y0 = (std::floor(lo.y / texel) - 1) * texel;
     const float sx = 2 / side, sy = 2 / side, sz = 2 / (hi.z - lo.z);
     Mat4 m;
     const Vec3 scaled[3] = {right * sx, up * sy, f * sz};
@@ -70,8 +72,9 @@ std::unique_ptr<ShadowPass> ShadowPass::Create(const GlApi& gl, GlslDialect dial
     GlTexture depth(gl);
     gl.ActiveTexture(GL_TEXTURE0 + kTextureUnit);
     gl.BindTexture(GL_TEXTURE_2D, depth.id());
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSize, kSize, 0, GL_DEPTH_COMPONENT,
-                  GL_UNSIGNED_INT, nullptr);
+    // Sixteen bits are plenty over the few units the casters span, and halve what each frame clears.
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kSize, kSize, 0, GL_DEPTH_COMPONENT,
+                  GL_UNSIGNED_SHORT, nullptr);
     // One compare a pixel: the filtered compare takes four, and costs a software rasteriser a fifth
     // of the frame for edges a texel softer.
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -106,7 +109,8 @@ ShadowPass::ShadowPass(const GlApi& gl, GlProgram program, GlTexture depth, GlFr
 void ShadowPass::Draw(const WorldPass& world, RenderView& view, FrameStats& stats) {
     view.hasShadow = false;
     if (!view.hasCamera || !world.HasCasters()) return;
-    const Mat4 lightViewProj = FitLightToView(view, view.lights[0].towards, kReach, kLift, kSize);
+    const Mat4 lightViewProj = FitLightToShadows(view.lights[0].towards, world.casterBounds(),
+                                                 world.receiverBounds(), kLeastSide, kSize);
     GLint previous = 0;
     gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, target_.id());

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The first light's shadow map: the depth of the opaque meshes the world pass gathered, seen along the
-// light, over the near part of the camera's view. The lit shader compares each pixel against it, so
-// the runner, the hazards, the coins and the blocks cast shadows on each other.
+// The first light's shadow map: the depth of the casters the world pass found, seen along the light,
+// over just those casters. The lit shader compares each pixel of what they fall on against it, so the
+// runner, the hazards, the coins and the blocks cast shadows on each other.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/gl/gl_objects.h"
 #include "backends/gl/gl_program.h"
 #include "backends/gl/gl_renderer.h"
 #include "backends/gl/render_view.h"
+#include "platform/render/bounds.h"
 
 namespace vorla {
 
@@ -18,7 +20,7 @@ class WorldPass;
 
 class ShadowPass {
 public:
-    static constexpr int kSize = 1024;  // texels a side
+    static constexpr int kSize = 512;  // texels a side
     static constexpr GLint kTextureUnit = RenderView::kShadowTextureUnit;
 
     // Null, with `error` set, when the program does not build or the depth target is not complete.
@@ -37,9 +39,11 @@ private:
     GlFramebuffer target_;
 };
 
-// The light's view and projection that hold the camera's view out to `reach` units, with casters up to
-// `lift` units further towards the light; its x and y snap to whole texels of a map `size` texels
-// wide, so the shadows keep still while the camera glides. Depth in [-1, 1].
-Mat4 FitLightToView(const RenderView& view, Vec3 towardsLight, float reach, float lift, int size);
+// The light's view and projection over `casters`, deep enough for `receivers` behind them along the
+// light; its square side is a power of two times `leastSide` world units, and its x and y snap to whole
+// texels of a map `size` texels wide, so the shadows keep still while the casters move. Depth in
+// [-1, 1]. Whatever lies outside it is in no shadow.
+Mat4 FitLightToShadows(Vec3 towardsLight, const std::vector<Bounds>& casters,
+                       const std::vector<Bounds>& receivers, float leastSide, int size);
 
 }  // namespace vorla

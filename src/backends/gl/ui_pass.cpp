@@ -26,9 +26,9 @@ namespace {
 
 constexpr float kBoldFromSize = 56;  // canvas units: headings and big numbers are bold
 constexpr std::uint64_t kPruneEvery = 600;
-constexpr float kFirstIconMode = 3;
+constexpr float kFirstIconMode = 3;  // the interface's shader modes from here on are its icons
 constexpr float kPressedScale = 0.92f;
-constexpr float kSpringSeconds = 0.4f;  // the shape shader's modes from here on are its icons
+constexpr float kSpringSeconds = 0.4f;
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 
@@ -61,12 +61,18 @@ std::unique_ptr<UiPass> UiPass::Create(const GlApi& gl, GlslDialect dialect, Qua
     GlProgram glyphs =
         GlProgram::Build(gl, dialect, "interface text", shaders::kUiVertex, shaders::kUiGlyphFragment, error);
     if (!glyphs.valid()) return nullptr;
-    return std::unique_ptr<UiPass>(new UiPass(gl, std::move(shapes), std::move(glyphs), quads, atlas));
+    GlProgram icons =
+        GlProgram::Build(gl, dialect, "interface icons", shaders::kUiVertex, shaders::kUiIconFragment, error);
+    if (!icons.valid()) return nullptr;
+    return std::unique_ptr<UiPass>(
+        new UiPass(gl, std::move(shapes), std::move(icons), std::move(glyphs), quads, atlas));
 }
 
-UiPass::UiPass(const GlApi& gl, GlProgram shapes, GlProgram glyphs, QuadIndices& quads, FontAtlas& atlas)
+UiPass::UiPass(const GlApi& gl, GlProgram shapes, GlProgram icons, GlProgram glyphs, QuadIndices& quads,
+               FontAtlas& atlas)
     : gl_(gl),
       shapes_(std::move(shapes)),
+      icons_(std::move(icons)),
       glyphs_(std::move(glyphs)),
       quads_(quads),
       atlas_(atlas),
@@ -99,7 +105,7 @@ void UiPass::Draw(Engine& engine, int framebufferWidth, int framebufferHeight, F
     stats_ = &stats;
     reducedMotion_ = engine.render().settings().reducedMotion;
     const auto width = static_cast<float>(framebufferWidth), height = static_cast<float>(framebufferHeight);
-    for (const GlProgram* program : {&shapes_, &glyphs_}) {
+    for (const GlProgram* program : {&shapes_, &icons_, &glyphs_}) {
         gl_.UseProgram(program->id());
         gl_.Uniform2f(program->Uniform("uViewport"), width, height);
     }
@@ -300,8 +306,8 @@ void UiPass::AddQuad(const UiRect& r, const float uv[4], Color color, const floa
     v.rgba[3] = Byte(color.a);
     for (int i = 0; i < 4; ++i) v.shape[i] = shape[i];
     v.mode = mode;
-    const bool glyph = mode > 0.5f && mode < kFirstIconMode - 0.5f;
-    std::vector<Vertex>& out = RunFor(glyph ? Kind::Glyph : Kind::Shape, r).vertices;
+    const Kind kind = mode < 0.5f ? Kind::Shape : mode < kFirstIconMode - 0.5f ? Kind::Glyph : Kind::Icon;
+    std::vector<Vertex>& out = RunFor(kind, r).vertices;
     for (int corner = 0; corner < 4; ++corner) {
         const bool right = corner & 1, top = corner & 2;
         v.x = right ? r.x + r.width : r.x;
@@ -360,7 +366,9 @@ void UiPass::Flush(FrameStats& stats) {
         const Run& run = runs_[i];
         const std::size_t quads = run.vertices.size() / 4;
         if (quads == 0) continue;
-        const GlProgram& program = run.kind == Kind::Shape ? shapes_ : glyphs_;
+        const GlProgram& program = run.kind == Kind::Shape  ? shapes_
+                                   : run.kind == Kind::Icon ? icons_
+                                                            : glyphs_;
         gl_.UseProgram(program.id());
         if (run.kind == Kind::Glyph)
             gl_.Uniform2f(program.Uniform("uAtlasSize"), static_cast<float>(atlas_.width()),

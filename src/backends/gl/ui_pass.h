@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The interface over the 3D view: every shown image, panel and label of every canvas, in the draw
-// order of the UI world, as quads: rounded rects by one shader and distance-field glyphs by another,
-// so the shapes, which cover the most pixels, never pay for a texture fetch. Quads gather in runs of
-// one kind; a quad that overlaps nothing of the run after it joins the run before, so a list of
-// buttons with their labels costs two draws, not two per button. A change of clip rect (another
+// order of the UI world, as quads: rounded rects, icons and distance-field glyphs each by a shader of
+// their own, so the panels, which cover the most pixels, pay for neither a texture fetch nor an icon. Quads
+// gather in runs of one kind; a quad that overlaps nothing of the run after it joins the run before, so a
+// list of buttons with their labels costs two draws, not two per button. A change of clip rect (another
 // canvas) starts new runs.
 #pragma once
 
@@ -53,7 +53,7 @@ private:
         std::vector<GlyphQuad> quads;
         std::uint64_t usedIn = 0;
     };
-    enum class Kind { Shape, Glyph };
+    enum class Kind { Shape, Icon, Glyph };
     struct Run {
         Kind kind = Kind::Shape;
         UiRect bounds;  // of its quads
@@ -89,7 +89,8 @@ private:
         double since = 0;
     };
 
-    UiPass(const GlApi& gl, GlProgram shapes, GlProgram glyphs, QuadIndices& quads, FontAtlas& atlas);
+    UiPass(const GlApi& gl, GlProgram shapes, GlProgram icons, GlProgram glyphs, QuadIndices& quads,
+           FontAtlas& atlas);
     void Visit(Engine& engine, const Canvas& canvas, SceneObject& object, const UiPlacement& placement);
     Motion MotionOf(const UiWorld& ui, const SceneObject& object);
     float PressScale(const UiWorld& ui, const Control& control, double now);
@@ -107,6 +108,7 @@ private:
 
     const GlApi& gl_;
     GlProgram shapes_;
+    GlProgram icons_;
     GlProgram glyphs_;
     QuadIndices& quads_;
     FontAtlas& atlas_;

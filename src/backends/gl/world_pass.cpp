@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "backends/gl/world_pass.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "backends/gl/gl_shaders.h"
@@ -56,11 +57,18 @@ std::unique_ptr<WorldPass> WorldPass::Create(const GlApi& gl, GlslDialect dialec
     GlProgram program =
         GlProgram::Build(gl, dialect, "lit", shaders::kLitVertex, shaders::kLitFragment, error);
     if (!program.valid()) return nullptr;
-    return std::unique_ptr<WorldPass>(new WorldPass(gl, std::move(program)));
+    GlProgram unshadowed = GlProgram::Build(gl, dialect, "lit without shadows", shaders::kLitVertex,
+                                            shaders::kLitUnshadowedFragment, error);
+    if (!unshadowed.valid()) return nullptr;
+    return std::unique_ptr<WorldPass>(new WorldPass(gl, std::move(program), std::move(unshadowed)));
 }
 
-WorldPass::WorldPass(const GlApi& gl, GlProgram program)
-    : gl_(gl), program_(std::move(program)), meshes_(gl), instanceBuffer_(gl) {}
+WorldPass::WorldPass(const GlApi& gl, GlProgram program, GlProgram unshadowed)
+    : gl_(gl),
+      program_(std::move(program)),
+      unshadowed_(std::move(unshadowed)),
+      meshes_(gl),
+      instanceBuffer_(gl) {}
 
 WorldPass::Batch& WorldPass::BatchFor(GpuMesh& mesh, int variant) {
     if (mesh.frame != frame_) {
@@ -78,32 +86,97 @@ WorldPass::Batch& WorldPass::BatchFor(GpuMesh& mesh, int variant) {
     return batches_[mesh.batch[variant]];
 }
 
-void WorldPass::Collect(Engine& engine, const RenderView& view) {
+void WorldPass::Collect(Engine& engine, const RenderView& view, bool shadows) {
     ++frame_;
     batchCount_ = 0;
+    seen_.clear();
     if (!view.hasCamera) return;
     for (const Renderer* r : engine.render().renderers()) {
         if (!r->isActiveAndEnabled()) continue;
         const MeshDesc& desc = r->mesh();
         const Mat4& world = r->sceneObject().transform().localToWorld();
-        if (!view.frustum.Intersects(TransformBounds(world, desc.localBounds()))) continue;
+        const Bounds bounds = TransformBounds(world, desc.localBounds());
+        if (!view.frustum.Intersects(bounds)) continue;
         const MeshRef& ref = meshes_.Get(desc);
-        const MeshInstance instance =
-            InstanceOf(ref.fitted ? world * ref.fit : world, r->sharedMaterial().get());
-        const int variant = (Determinant3(world) < 0 ? kMirrored : 0) |
-                            (instance.color[3] < 0.999f ? kTranslucent : 0) |
-                            (r->castShadows ? 0 : kNoShadow);
-        BatchFor(*ref.mesh, variant).instances.push_back(instance);
+        Seen seen{ref.mesh, InstanceOf(ref.fitted ? world * ref.fit : world, r->sharedMaterial().get()),
+                  bounds};
+        const bool translucent = seen.instance.color[3] < 0.999f;
+        seen.variant = (Determinant3(world) < 0 ? kMirrored : 0) | (translucent ? kTranslucent : 0);
+        seen.casts = r->castShadows && !translucent;
+        seen_.push_back(seen);
+    }
+    casterBounds_.clear();
+    receiverBounds_.clear();
+    if (shadows) FindShadows(view);
+    for (const Seen& s : seen_) {
+        const bool unshadowed = !s.receives && !(s.variant & kTranslucent);
+        BatchFor(*s.mesh, s.variant | (unshadowed ? kUnshadowed : 0)).instances.push_back(s.instance);
+        if (s.castsHere) BatchFor(*s.mesh, kCaster | (s.variant & kMirrored)).instances.push_back(s.instance);
     }
     Upload();
 }
 
+namespace {
+
+// The box that `caster`'s shadow sweeps through while it falls along `down` (a unit vector, pointing
+// below the horizon) across the heights of `receiver`.
+Bounds ShadowSweep(const Bounds& caster, const Bounds& receiver, Vec3 down) {
+    const float drop = -down.y;
+    const float t0 = std::fmax(0.0f, (caster.min().y - receiver.max().y) / drop);
+    const float t1 = std::fmax(t0, (caster.max().y - receiver.min().y) / drop);
+    const Vec3 a = caster.center + down * t0, b = caster.center + down * t1;
+    const Vec3 lo{std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)};
+    const Vec3 hi{std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)};
+    return Bounds::FromMinMax(lo - caster.extents, hi + caster.extents);
+}
+
+// Whether `cap` lies on `body`'s top with the same outline, as a block's top slab on the block: its
+// shadow can only fall on the top face it hides.
+bool Caps(const Bounds& cap, const Bounds& body) {
+    constexpr float kSame = 1e-2f;
+    return std::fabs(cap.center.x - body.center.x) < kSame &&
+           std::fabs(cap.center.z - body.center.z) < kSame &&
+           std::fabs(cap.extents.x - body.extents.x) < kSame &&
+           std::fabs(cap.extents.z - body.extents.z) < kSame && cap.min().y <= body.max().y + kSame;
+}
+
+// Whether `caster` can throw a shadow that shows on `receiver`. One no higher than the receiver's top
+// could only shade a side face, where a block of the path meets the block beside it, and is left out.
+bool Reaches(const Bounds& caster, const Bounds& receiver, Vec3 down) {
+    constexpr float kAbove = 1e-3f;
+    if (caster.max().y <= receiver.max().y + kAbove || Caps(caster, receiver)) return false;
+    return ShadowSweep(caster, receiver, down).Intersects(receiver);
+}
+
+}  // namespace
+
+// Which opaque instances a shadow can reach, and which casters throw one that shows. Only those go
+// into the shadow map and only those pay for its lookup: a software rasteriser pays for each on every
+// pixel, and most of the path's blocks need neither.
+void WorldPass::FindShadows(const RenderView& view) {
+    const Vec3 down = -view.lights[0].towards;
+    constexpr float kLowestSun = 0.1f;  // a sun this near the horizon: every caster, every receiver
+    const bool low = down.y > -kLowestSun;
+    for (Seen& s : seen_) s.casts = s.casts && Distance(s.bounds.center, view.eye) < kShadowReach;
+    for (Seen& receiver : seen_) {
+        if (receiver.variant & kTranslucent) continue;
+        for (Seen& caster : seen_)
+            if (&caster != &receiver && caster.casts &&
+                (low || Reaches(caster.bounds, receiver.bounds, down)))
+                receiver.receives = caster.castsHere = true;
+    }
+    for (const Seen& s : seen_) {
+        if (s.castsHere) casterBounds_.push_back(s.bounds);
+        if (s.receives) receiverBounds_.push_back(s.bounds);
+    }
+}
+
 void WorldPass::Upload() {
     staging_.clear();
-    for (bool translucent : {false, true})
+    for (const int kind : {0, int{kTranslucent}, int{kCaster}})
         for (int b = 0; b < batchCount_; ++b) {
             Batch& batch = batches_[b];
-            if (((batch.variant & kTranslucent) != 0) != translucent) continue;
+            if ((batch.variant & (kTranslucent | kCaster)) != kind) continue;
             batch.first = staging_.size();
             staging_.insert(staging_.end(), batch.instances.begin(), batch.instances.end());
         }
@@ -114,34 +187,44 @@ void WorldPass::Upload() {
                    staging_.data(), GL_STREAM_DRAW);
 }
 
-void WorldPass::DrawOpaque(const RenderView& view, FrameStats& stats) { Draw(view, false, stats); }
+void WorldPass::DrawOpaque(const RenderView& view, FrameStats& stats) {
+    // Without a shadow map, what would look it up draws as the rest does.
+    DrawWith(view.hasShadow ? program_ : unshadowed_, 0, view, stats);
+    DrawWith(unshadowed_, kUnshadowed, view, stats);
+    gl_.FrontFace(GL_CW);
+}
 
-void WorldPass::DrawTranslucent(const RenderView& view, FrameStats& stats) { Draw(view, true, stats); }
+// See-through meshes (the far scenery, a ghost) take no shadows: the map holds only the casters whose
+// shadows fall on something opaque.
+void WorldPass::DrawTranslucent(const RenderView& view, FrameStats& stats) {
+    DrawWith(unshadowed_, kTranslucent, view, stats);
+    gl_.FrontFace(GL_CW);
+}
 
-void WorldPass::Draw(const RenderView& view, bool translucent, FrameStats& stats) {
+// The batches of one kind (see-through, unshadowed, both or neither), with `program`.
+void WorldPass::DrawWith(const GlProgram& program, int kind, const RenderView& view, FrameStats& stats) {
     bool begun = false;
     for (int b = 0; b < batchCount_; ++b) {
         const Batch& batch = batches_[b];
-        if (((batch.variant & kTranslucent) != 0) != translucent) continue;
+        if ((batch.variant & (kTranslucent | kUnshadowed | kCaster)) != kind) continue;
         if (!begun) {
-            gl_.UseProgram(program_.id());
-            SetViewUniforms(gl_, program_, view);
+            gl_.UseProgram(program.id());
+            SetViewUniforms(gl_, program, view);
             begun = true;
         }
         DrawBatch(batch, stats);
     }
-    gl_.FrontFace(GL_CW);
 }
 
 void WorldPass::DrawCasters(FrameStats& stats) const {
     for (int b = 0; b < batchCount_; ++b)
-        if (!(batches_[b].variant & (kTranslucent | kNoShadow))) DrawBatch(batches_[b], stats);
+        if (batches_[b].variant & kCaster) DrawBatch(batches_[b], stats);
     gl_.FrontFace(GL_CW);
 }
 
 bool WorldPass::HasCasters() const {
     for (int b = 0; b < batchCount_; ++b)
-        if (!(batches_[b].variant & (kTranslucent | kNoShadow))) return true;
+        if (batches_[b].variant & kCaster) return true;
     return false;
 }
 
