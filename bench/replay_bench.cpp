@@ -17,8 +17,8 @@
 #include "alloc_counter.h"
 #include "app/autopilot.h"
 #include "app/daily_ghost.h"
-#include "app/desktop_replay.h"
 #include "app/replay_file.h"
+#include "app/run_replays.h"
 #include "app/sim_options.h"
 #include "app/sim_replay.h"
 #include "app/sim_session.h"
@@ -69,7 +69,7 @@ long long DesktopRecorderAllocs(int minutes) {
     EngineServices services;
     services.prefs = std::make_unique<MemoryPreferences>();
     Engine engine(std::move(services));
-    RunRecorder recorder("", [] { return std::uint64_t{3}; });
+    RunRecorder recorder(nullptr, [] { return std::uint64_t{3}; });
     recorder.Attach(engine);
     Input::SetScreen(540, 960, 160);
     engine.LoadSceneNow("Canyon");

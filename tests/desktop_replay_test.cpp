@@ -4,6 +4,8 @@
 // best, and play back in the game to the summary vorla-sim prints.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,13 +13,16 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot.h"
+#include "app/busy_frames.h"
 #include "app/daily_ghost.h"
-#include "app/desktop_replay.h"
+#include "app/replay_directory.h"
+#include "app/run_replays.h"
 #include "app/sim_replay.h"
 #include "flow/game_manager.h"
 #include "platform/engine.h"
@@ -52,7 +57,8 @@ struct Played {
 class DesktopLoop {
 public:
     explicit DesktopLoop(const std::string& dir)
-        : recorder_(dir, [next = std::uint64_t{11}]() mutable { return next++; }) {
+        : recorder_(std::make_unique<ReplayDirectory>(dir),
+                    [next = std::uint64_t{11}]() mutable { return next++; }) {
         RegisterScenes();
         Random::Seed(99);  // what the menu drew: the levels must not depend on it
         Input::SetScreen(540, 960, 160);
@@ -95,8 +101,18 @@ public:
         return false;
     }
 
-    // Every run that ended, in order.
-    const std::vector<Played>& runs() const { return runs_; }
+    // Every run that ended, in order, each with the death step of its level.
+    std::vector<Played> runs() const {
+        std::vector<Played> runs;
+        for (std::size_t i = 0; i < ended_.size(); ++i)
+            runs.push_back({ended_[i], i < deaths_.size() ? deaths_[i] : deathStep_});
+        return runs;
+    }
+    // Ends the run in play, as the session ends.
+    void Finish() {
+        recorder_.Finish();
+        Collect();
+    }
 
 private:
     void Step(float seconds, const InputFrame& input) {
@@ -107,12 +123,13 @@ private:
         Watch();
     }
 
-    // The death is seen from the runner itself; the recorder's last run changes once a load ends it.
+    // The death is seen from the runner itself; the recorder's last run changes as a run ends, by its
+    // own end or by the next load. Each level plays one run.
     void Watch() {
         const GameManager* gm = GameManager::Instance;
         if (gm != level_) {  // the step that loaded the level is the old run's last
+            if (level_) deaths_.push_back(deathStep_);
             level_ = gm;
-            endedDeath_ = deathStep_;
             step_ = 0;
             deathStep_ = -1;
         } else {
@@ -120,9 +137,12 @@ private:
             if (p && p->isDead && deathStep_ < 0) deathStep_ = step_;
             ++step_;
         }
+        Collect();
+    }
+
+    void Collect() {
         const std::optional<Replay>& last = recorder_.lastRun();
-        if (last && (runs_.empty() || runs_.back().run.seed != last->seed))
-            runs_.push_back({*last, endedDeath_});
+        if (last && (ended_.empty() || ended_.back().seed != last->seed)) ended_.push_back(*last);
     }
 
     RunRecorder recorder_;
@@ -131,8 +151,9 @@ private:
     std::mt19937 rng_{5};
     double real_ = 0, nextPress_ = 5.5;
     const GameManager* level_ = nullptr;
-    std::int64_t step_ = 0, deathStep_ = -1, endedDeath_ = -1;
-    std::vector<Played> runs_;
+    std::int64_t step_ = 0, deathStep_ = -1;
+    std::vector<std::int64_t> deaths_;  // of the levels left, in order
+    std::vector<Replay> ended_;
 };
 
 bool Over() { return GameManager::Instance && GameManager::Instance->gameState() == GameState::GameOver; }
@@ -190,9 +211,8 @@ TEST_F(DesktopReplay, EveryLevelLoadIsSeededRecordedAndReplaysInTheSimulator) {
         }
         std::int64_t steps = 0;
         desktop.PlayUntil([&steps] { return ++steps > 20 * 60; });
-        desktop.recorder().Finish();
+        desktop.Finish();
         runs = desktop.runs();
-        runs.push_back({*desktop.recorder().lastRun(), -1});
     }
     ASSERT_EQ(runs.size(), 3u);
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -268,7 +288,7 @@ TEST_F(DesktopReplay, APauseMidRunLeavesTheRunReplayable) {
         EngineServices services;
         services.prefs = std::make_unique<MemoryPreferences>();
         Engine engine(std::move(services));
-        RunRecorder recorder("", [] { return std::uint64_t{3}; });  // the autopilot lasts on this seed
+        RunRecorder recorder(nullptr, [] { return std::uint64_t{3}; });  // the autopilot lasts on this seed
         recorder.Attach(engine);
         Input::SetScreen(540, 960, 160);
         engine.LoadSceneNow(kCanyonScene);
@@ -336,8 +356,8 @@ TEST_F(DesktopReplay, TheDaysBestDailyRunGivesTheSameGhostAfterARestart) {
 
     // The next program start: nothing in memory but the file.
     DailyRun::KeepGhost(today, {});
-    EXPECT_FALSE(LoadDailyGhost(dir, {2026, 12, 23})) << "no file for that day, no ghost";
-    ASSERT_TRUE(LoadDailyGhost(dir, today));
+    EXPECT_FALSE(LoadDailyGhost(ReplayDirectory(dir), {2026, 12, 23})) << "no file for that day, no ghost";
+    ASSERT_TRUE(LoadDailyGhost(ReplayDirectory(dir), today));
     DailyRun::Start(DailyPathOn(today, DailyLevels()), today);
     ASSERT_TRUE(DailyRun::Ghost());
     EXPECT_EQ(DailyRun::Ghost()->size(), live.size());
@@ -367,7 +387,7 @@ TEST_F(DesktopReplay, TheDaysBestDailyRunGivesTheSameGhostAfterARestart) {
                 if (level == LogLevel::Warning) warnings.emplace_back(line);
             });
             DailyRun::KeepGhost(today, {});
-            EXPECT_FALSE(LoadDailyGhost(dir, today));
+            EXPECT_FALSE(LoadDailyGhost(ReplayDirectory(dir), today));
         }
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find("no ghost today"), std::string::npos) << warnings[0];
@@ -376,6 +396,34 @@ TEST_F(DesktopReplay, TheDaysBestDailyRunGivesTheSameGhostAfterARestart) {
         EXPECT_FALSE(DailyRun::Ghost());
         DailyRun::Stop();
     }
+}
+
+// Today's ghost plays again as the window opens: however long that takes, frames come while it runs,
+// the first soon after the start, and a quick one shows none.
+TEST(BusyFrames, FramesComeWhileLongWorkRunsAndNoneForQuickWork) {
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    std::atomic<int> shown{0};
+    int seenByWork = -1;
+    std::vector<Clock::duration> at;  // of each frame, from the start
+    const Clock::time_point start = Clock::now();
+    WorkWhileShowing(
+        [&] {
+            // Waits for three frames; without them it gives up after 2 s.
+            const Clock::time_point until = Clock::now() + 2s;
+            while (shown < 3 && Clock::now() < until) std::this_thread::sleep_for(1ms);
+            seenByWork = shown;
+        },
+        [&] {
+            at.push_back(Clock::now() - start);
+            ++shown;
+        });
+    EXPECT_GE(seenByWork, 3) << "frames came while the work ran";
+    ASSERT_FALSE(at.empty());
+    EXPECT_LT(at.front(), 200ms) << "the first soon after the start";
+    int quick = 0;
+    WorkWhileShowing([] {}, [&quick] { ++quick; });
+    EXPECT_EQ(quick, 0);
 }
 
 }  // namespace

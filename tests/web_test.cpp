@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The browser build's portable parts, off the browser: the localStorage preferences store on a
-// stand-in storage, the page's input, and the URL's options.
+// The browser build's portable parts, off the browser: the localStorage preferences store and the
+// replays kept beside it on a stand-in storage, the page's input, and the URL's options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
+#include "app/storage_replay_shelf.h"
 #include "app/web_options.h"
 #include "backends/web/local_storage_preferences.h"
 #include "backends/web/web_input.h"
@@ -175,6 +177,50 @@ TEST(LocalStoragePrefs, SecondTabReadsButNeverWrites) {
     EXPECT_EQ(storage.entries, before) << "not even the damaged entry is moved";
     ASSERT_EQ(warnings.lines.size(), 2u);
     EXPECT_NE(warnings.lines[0].find("another tab"), std::string::npos);
+}
+
+// The replays share the page's storage with the preferences: each store reads back exactly its own,
+// through a reload, and a full storage refuses a replay with the reason.
+TEST(StorageReplays, KeptBesideThePreferencesAndEachReadsOnlyItsOwn) {
+    FakeStorage storage;
+    const std::string canyon = "vorla-replay 1\nlevel Canyon\nend\n",
+                      daily = "vorla-replay 1\nlevel Dusk\nend\n";
+    {
+        LocalStoragePreferences prefs(storage, false);
+        prefs.SetInt("HIGHSCORE", 12);
+        prefs.Flush();
+        StorageReplayShelf shelf(storage);
+        std::string error;
+        EXPECT_TRUE(shelf.Write("Canyon", canyon, error));
+        EXPECT_TRUE(shelf.Write("daily-2026-12-24", "older", error));
+        EXPECT_TRUE(shelf.Write("daily-2026-12-24", daily, error)) << "a better run replaces it";
+        EXPECT_TRUE(shelf.Write("daily-2026-11-23", daily, error));
+        shelf.Remove("daily-2026-11-23");
+        EXPECT_EQ(error, "");
+    }
+    Warnings warnings;
+    LocalStoragePreferences prefs(storage, false);
+    EXPECT_EQ(prefs.GetInt("HIGHSCORE", 0), 12);
+    EXPECT_EQ(prefs.values().size(), 1u) << "no replay read as a preference";
+    StorageReplayShelf shelf(storage);
+    std::vector<std::string> names = shelf.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Canyon", "daily-2026-12-24"}))
+        << "no preference read as a replay";
+    std::string error;
+    EXPECT_EQ(shelf.Read("Canyon", error), canyon);
+    EXPECT_EQ(shelf.Read("daily-2026-12-24", error), daily);
+    EXPECT_EQ(shelf.Read("Meadow", error), std::nullopt);
+    EXPECT_EQ(error, "") << "none kept is no fault";
+    EXPECT_EQ(shelf.Where("Canyon"), "vorla-replay.Canyon");
+    prefs.Flush();
+    EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
+    EXPECT_EQ(storage.entries.size(), 3u);
+
+    storage.full = true;
+    EXPECT_FALSE(shelf.Write("Meadow", canyon, error));
+    EXPECT_EQ(error, "it is full or blocked");
+    EXPECT_EQ(shelf.Read("Meadow", error), std::nullopt);
 }
 
 TEST(WebInput, OneTapIsOnePressWhateverTheBrowserAdds) {

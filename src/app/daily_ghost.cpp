@@ -2,12 +2,11 @@
 #include "app/daily_ghost.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <utility>
 
-#include "app/desktop_replay.h"
-#include "app/sim_replay.h"
+#include "app/replay_game.h"
+#include "app/run_replays.h"
 #include "flow/game_manager.h"
 #include "platform/engine.h"
 #include "platform/fixed_step.h"
@@ -98,16 +97,16 @@ std::optional<GhostTrack> ReplayGhost(const Replay& replay, CivilDate date, std:
     return *track;
 }
 
-bool LoadDailyGhost(const std::string& dir, CivilDate date) {
-    const std::string path = dir + "/" + DailyReplayName(date) + ".replay";
-    std::error_code ec;
-    if (dir.empty() || !std::filesystem::exists(path, ec)) return false;
+bool LoadDailyGhost(const ReplayShelf& shelf, CivilDate date) {
+    const std::string name = DailyReplayName(date);
     std::string error;
-    std::optional<Replay> replay = ReadReplay(path, error);
+    const std::optional<std::string> text = shelf.Read(name, error);
+    if (!text && error.empty()) return false;
     std::optional<GhostTrack> track;
-    if (replay) {
-        track = ReplayGhost(*replay, date, error);
-        if (!track) error = path + ": " + error;
+    if (text) {
+        ReplayParse parse = ParseReplay(*text, ThisGame());
+        if (parse.error.empty()) track = ReplayGhost(parse.replay, date, error);
+        error = shelf.Where(name) + ": " + (parse.error.empty() ? error : parse.error);
     }
     if (!track) {
         Log::Warning({"no ghost today: ", error});

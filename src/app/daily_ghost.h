@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The ghost of the day's best daily run across program starts: the run is kept as a replay file, and
-// played again headless in an engine of its own before the game's engine is made, noting the
+// The ghost of the day's best daily run across program starts: the run is kept as a replay, and played
+// again headless in an engine of its own before the game's engine is made, noting the
 // runner's pose each step as the live run did. Enemies chase the live runner, so the poses come from
 // the run itself, never from a recording of an earlier game's screen.
 #pragma once
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/replay_file.h"
+#include "app/replay_shelf.h"
 #include "platform/local_clock.h"
 #include "player/ghost_runner.h"
 
@@ -23,9 +24,8 @@ std::optional<CivilDate> DailyReplayDate(const std::string& name);
 // one line, when it is not that day's path or does not score what it claims.
 std::optional<GhostTrack> ReplayGhost(const Replay& replay, CivilDate date, std::string& error);
 
-// Plays `date`'s kept best daily run in `dir` again and hands its track to the daily run. No file
-// gives no ghost quietly; a file that does not read or reproduce gives one warning. False without a
-// ghost.
-bool LoadDailyGhost(const std::string& dir, CivilDate date);
+// Plays `date`'s best daily run kept on `shelf` again and hands its track to the daily run. None kept
+// gives no ghost quietly; one that does not read or reproduce gives one warning. False without a ghost.
+bool LoadDailyGhost(const ReplayShelf& shelf, CivilDate date);
 
 }  // namespace vorla

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/desktop_display.h"
 
+#include <algorithm>
+
+#include "backends/gl/gl_api.h"
 #include "text/dictionary_controller.h"
 
 namespace vorla {
@@ -13,6 +16,9 @@ constexpr const char* kBakedAtLoad = "0123456789:";
 
 // The symbols the scenes draw as text, the instructions' first, and the exit question's opening mark.
 constexpr const char* kSymbols = "\u21C8\u26A0\u21B1\u21BB\u2302\u263A\u2699\u266A\u266B\u00BF";
+
+// Bands of a gradient cleared one by one: a sky with no shader, so it shows before anything is built.
+constexpr int kSkyBands = 48;
 
 // Every character the screens' texts use: the symbols and the tables first (the instructions open
 // early on a first start), then the rest of printable ASCII for names and numbers.
@@ -45,6 +51,30 @@ bool DesktopDisplay::Render(Engine& engine) {
     if (fb.width <= 0 || fb.height <= 0) return false;
     renderer->Render(engine, fb.width, fb.height);
     return true;
+}
+
+void DesktopDisplay::ShowSky(Color top, Color bottom) {
+    static const GlApi gl = [] {
+        GlApi api;
+        std::string missing;
+        api.Load(GlfwWindow::procLoader(), missing);  // the renderer has already found every one
+        return api;
+    }();
+    const ScreenSize fb = window->framebufferSize();
+    if (fb.width > 0 && fb.height > 0) {
+        gl.Viewport(0, 0, fb.width, fb.height);
+        gl.Enable(GL_SCISSOR_TEST);
+        for (int band = 0; band < kSkyBands; ++band) {
+            const int y0 = fb.height * band / kSkyBands, y1 = fb.height * (band + 1) / kSkyBands;
+            const float t = (static_cast<float>(band) + 0.5f) / kSkyBands;  // 0 at the bottom
+            gl.Scissor(0, y0, fb.width, std::max(1, y1 - y0));
+            gl.ClearColor(bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t,
+                          bottom.b + (top.b - bottom.b) * t, 1);
+            gl.Clear(GL_COLOR_BUFFER_BIT);
+        }
+        gl.Disable(GL_SCISSOR_TEST);
+    }
+    window->SwapBuffers();
 }
 
 void FinishGl() {

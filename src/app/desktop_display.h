@@ -8,6 +8,7 @@
 
 #include "backends/gl/gl_renderer.h"
 #include "backends/glfw/glfw_window.h"
+#include "platform/math.h"
 
 namespace vorla {
 
@@ -21,6 +22,8 @@ struct DesktopDisplay {
 
     // Draws the engine's frame into the window (nothing while it is minimised); the caller swaps.
     bool Render(Engine& engine);
+    // Shows a sky from `top` to `bottom` and nothing else, for a window that has no engine to draw yet.
+    void ShowSky(Color top, Color bottom);
 };
 
 // Waits for the GL commands sent so far to finish: timings then measure the drawing, not its queueing.

@@ -10,11 +10,13 @@
 #include <thread>
 
 #include "app/autopilot.h"
+#include "app/busy_frames.h"
 #include "app/command_line.h"
 #include "app/daily_ghost.h"
 #include "app/desktop_display.h"
-#include "app/desktop_replay.h"
 #include "app/png_file.h"
+#include "app/replay_directory.h"
+#include "app/run_replays.h"
 #include "app/sim_replay.h"
 #include "audio/sound_bank.h"
 #include "audio/sound_manager.h"
@@ -46,6 +48,8 @@ namespace {
 constexpr double kDemoRestartAfter = 3.0;  // seconds of game over before the demo plays again
 constexpr int kPausedFrameRate = 10;       // a paused game only needs to redraw its still picture
 constexpr double kLongestPause = 0.1;      // of a count-in step: a hitch never skips the count
+// The menu's sky, shown while the window waits for its first scene.
+constexpr Color kMenuSkyTop{0.3f, 0.45f, 0.95f, 1}, kMenuSkyBottom{0.95f, 0.75f, 0.85f, 1};
 
 // Ctrl+C or a polite kill closes the window as its close button would, so the save is flushed.
 volatile std::sig_atomic_t closeSignalled = 0;
@@ -326,15 +330,25 @@ int RunDesktop(const VorlaOptions& o) {
     SystemLanguage::SetCurrent(LanguageFromEnvironment(o.lang));
     SystemLocalClock clock;
     LocalClock::SetCurrent(&clock);
-    // Today's ghost is played again in an engine of its own, before the game's exists.
-    if (!replay && !o.frames && !dataDir.empty()) LoadDailyGhost(dataDir + "/replays", Today(clock));
+    // Today's ghost is played again in an engine of its own, before the game's exists. A long run takes
+    // a while: the window shows the sky meanwhile, and its events go on.
+    if (!replay && !o.frames && !dataDir.empty()) {
+        const ReplayDirectory replays(dataDir + "/replays");
+        WorkWhileShowing([&] { LoadDailyGhost(replays, Today(clock)); },
+                         [&] {
+                             display->window->Poll();
+                             display->window->TakeCommands();
+                             display->ShowSky(kMenuSkyTop, kMenuSkyBottom);
+                         });
+    }
     // Fixed-step runs are for tests and screenshots: the same every time.
     Random::Seed(o.frames ? 1 : std::random_device{}());
     OpenAlAudioBackend* openal = nullptr;
     services.audio = OpenAudio(openal);
     // The copy that does not hold the data directory keeps no best runs either.
-    RunRecorder recorder(dataDir.empty() || inUse ? "" : dataDir + "/replays",
-                         SessionSeeds(o.frames.has_value()));
+    RunRecorder recorder(
+        dataDir.empty() || inUse ? nullptr : std::make_unique<ReplayDirectory>(dataDir + "/replays"),
+        SessionSeeds(o.frames.has_value()));
     int status = 0;
     {
         Engine engine(std::move(services));

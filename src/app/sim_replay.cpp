@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/sim_replay.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,26 +10,15 @@
 #include "app/sim_session.h"
 #include "platform/prefs.h"
 #include "platform/scene_registry.h"
-#include "scenes/characters.h"
-#include "ui/character_manager.h"
 
 namespace vorla {
 
 namespace {
 
-// The weapon in hand, its bullets and their damage carry over from run to run.
-constexpr const char* kRunStoreKeys[] = {"GS_WEAPONS", "GS_BULLETS", "GS_DAMAGE"};
 constexpr std::int64_t kLongestRunSeconds = 3600;  // vorla-sim ends a level after an hour
 
 bool IsLevel(const SceneInfo* scene) {
     return scene && (scene->kind == SceneKind::LevelEasy || scene->kind == SceneKind::LevelNormal);
-}
-
-int CharacterIndex(const std::string& name) {
-    const auto roster = CharacterRoster();
-    for (std::size_t i = 0; i < roster.size(); ++i)
-        if (name == roster[i].name) return static_cast<int>(i);
-    return 0;
 }
 
 Replay MakeReplay(const SimOptions& o, const SimRun& run) {
@@ -51,12 +39,6 @@ Replay MakeReplay(const SimOptions& o, const SimRun& run) {
 
 }  // namespace
 
-std::string CharacterName(int index) {
-    const auto roster = CharacterRoster();
-    if (roster.empty()) return "";
-    return roster[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(roster.size()) - 1))].name;
-}
-
 bool ReadTextFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -69,22 +51,6 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
     out << text;
     out.close();
     return static_cast<bool>(out);
-}
-
-ReplayGame ThisGame() {
-    ReplayGame game;
-    game.version = VORLA_VERSION;
-    for (const SceneInfo& s : SceneRegistry::All())
-        if (IsLevel(&s)) game.levels.push_back(s.name);
-    for (const CharacterLook& c : CharacterRoster()) game.characters.push_back(c.name);
-    return game;
-}
-
-std::vector<std::pair<std::string, std::int64_t>> RunStore(const PreferencesStore& prefs) {
-    std::vector<std::pair<std::string, std::int64_t>> store;
-    for (const char* key : kRunStoreKeys)
-        if (prefs.HasKey(key)) store.emplace_back(key, prefs.GetInt(key, 0));
-    return store;
 }
 
 SimOptions ReplayOptions(const Replay& r, const SimOptions& base) {
@@ -100,8 +66,7 @@ SimOptions ReplayOptions(const Replay& r, const SimOptions& base) {
     o.seed = r.seed;
     o.frames = r.steps;
     o.taps = r.presses;
-    o.preset = r.store;
-    o.preset.emplace_back(CharacterManager::CURRENT_CHARACTER_KEY, CharacterIndex(r.character));
+    o.preset = ReplayPreset(r);
     return o;
 }
 
@@ -139,13 +104,6 @@ std::optional<Replay> ReadReplay(const std::string& path, std::string& error) {
         return std::nullopt;
     }
     return std::move(parse.replay);
-}
-
-int ScoreVerdict(const char* program, const std::string& path, std::int64_t score, std::int64_t claimed) {
-    if (score == claimed) return 0;
-    std::fprintf(stderr, "%s: %s: its presses score %lld, not the %lld it claims\n", program, path.c_str(),
-                 static_cast<long long>(score), static_cast<long long>(claimed));
-    return 1;
 }
 
 int ReplaySimulation(const SimOptions& base) {

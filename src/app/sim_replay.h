@@ -10,24 +10,14 @@
 #include <vector>
 
 #include "app/replay_file.h"
+#include "app/replay_game.h"
 #include "app/sim_options.h"
 
 namespace vorla {
 
-class PreferencesStore;
-
-// The name of the runner at a character index (clamped to the roster).
-std::string CharacterName(int index);
-
 // A whole file in and out; false when it cannot be read or written.
 bool ReadTextFile(const std::string& path, std::string& text);
 bool WriteTextFile(const std::string& path, const std::string& text);
-
-// This game's version and the levels and characters a replay may name.
-ReplayGame ThisGame();
-
-// The stored values that change how a run plays, as they stand in `prefs`.
-std::vector<std::pair<std::string, std::int64_t>> RunStore(const PreferencesStore& prefs);
 
 // The options that play `replay` again; `base` gives what does not change a run (language, trace).
 SimOptions ReplayOptions(const Replay& replay, const SimOptions& base);
@@ -35,8 +25,6 @@ SimOptions ReplayOptions(const Replay& replay, const SimOptions& base);
 // The replay in a file; none, with `error` set to one line naming the problem, when it cannot be read
 // or is not a replay this game can play.
 std::optional<Replay> ReadReplay(const std::string& path, std::string& error);
-// The exit status of a replay's check: 0 when `score` is the one it claims, else 1 with one line.
-int ScoreVerdict(const char* program, const std::string& path, std::int64_t score, std::int64_t claimed);
 
 // Both return the process exit status.
 int RecordSimulation(const SimOptions& options);

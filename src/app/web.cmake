@@ -36,8 +36,11 @@ foreach(face DejaVuSans DejaVuSans-Bold)
 endforeach()
 add_custom_target(vorla_web_fonts DEPENDS ${VORLA_FONTS})
 
-add_executable(vorla web_main.cpp web_session.cpp web_options.cpp autopilot.cpp)
+add_executable(vorla web_main.cpp web_session.cpp web_options.cpp autopilot.cpp replay_file.cpp replay_game.cpp
+                     run_replays.cpp daily_ghost.cpp storage_replay_shelf.cpp)
 target_link_libraries(vorla PRIVATE vorla_core vorla_gl vorla_openal vorla_web vorla_system)
+# The version that replays name, as on the desktop.
+target_compile_definitions(vorla PRIVATE VORLA_VERSION="${PROJECT_VERSION}")
 add_dependencies(vorla vorla_web_fonts)
 set_target_properties(vorla PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORLA_SITE} LINK_DEPENDS "${VORLA_FONTS}")
 target_link_options(vorla PRIVATE

@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot.h"
+#include "app/daily_ghost.h"
+#include "app/run_replays.h"
+#include "app/storage_replay_shelf.h"
 #include "audio/sound_manager.h"
 #include "backends/gl/gl_renderer.h"
 #include "backends/openal/openal_audio_backend.h"
@@ -32,6 +35,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/ui_world.h"
 #include "progress/coin_manager.h"
+#include "progress/daily_path.h"
 #include "progress/daily_run.h"
 #include "progress/score_manager.h"
 
@@ -107,6 +111,8 @@ struct WebSession::Parts {
     OpenAlAudioBackend* openal = nullptr;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Autopilot> bot;
+    std::unique_ptr<RunRecorder> recorder;  // none in the bench
+    bool ghost = false;                     // today's best daily run came back as a ghost
     CanvasSize canvas;
     FixedStepLoop steps;
     double last = 0;
@@ -182,7 +188,9 @@ void WebSession::Parts::Step(float seconds, InputFrame in) {
     Input::SetScreen(static_cast<int>(std::lround(canvas.cssWidth)),
                      static_cast<int>(std::lround(canvas.cssHeight)), WebPage::Dpi());
     Input::Feed(in);
+    if (recorder) recorder->BeforeStep();
     engine->Frame(seconds);
+    if (recorder) recorder->AfterStep();
     lastStepMs = static_cast<float>(WebPage::Now() - start);
     ++frames;
 }
@@ -234,9 +242,19 @@ std::unique_ptr<WebSession> WebSession::Start(const WebOptions& options, std::st
     p->renderer = GlRenderer::Create(gl, error);
     if (!p->renderer) return nullptr;
 
-    Random::Seed(options.bench ? 1 : std::random_device{}());
     SystemLanguage::SetCurrent(SystemLanguage::Resolve(options.lang, WebPage::Language(), "", ""));
     LocalClock::SetCurrent(&p->clock);
+    // Every run is recorded and the best ones kept, as on the desktop, unless another tab keeps them.
+    if (!options.bench) {
+        const bool keeps = p->storage.available() && !OtherTabOwnsProgress();
+        std::unique_ptr<StorageReplayShelf> shelf =
+            keeps ? std::make_unique<StorageReplayShelf>(p->storage) : nullptr;
+        // Today's ghost plays again in an engine of its own, before the game's exists and its stream is
+        // seeded.
+        if (shelf) p->ghost = LoadDailyGhost(*shelf, Today(p->clock));
+        p->recorder = std::make_unique<RunRecorder>(std::move(shelf), SessionSeeds(false));
+    }
+    Random::Seed(options.bench ? 1 : std::random_device{}());
     EngineServices services;
     std::string audioError;
     std::unique_ptr<OpenAlAudioBackend> device =
@@ -262,7 +280,10 @@ std::unique_ptr<WebSession> WebSession::Start(const WebOptions& options, std::st
     p->canvas = options.bench ? p->page->FixCanvas(kBenchWidth, kBenchHeight) : p->page->FitCanvas();
     Input::SetScreen(static_cast<int>(std::lround(p->canvas.cssWidth)),
                      static_cast<int>(std::lround(p->canvas.cssHeight)), WebPage::Dpi());
-    p->engine->SetSceneSeeds(&DailyRun::SeedFor);
+    if (p->recorder)
+        p->recorder->Attach(*p->engine);
+    else
+        p->engine->SetSceneSeeds(&DailyRun::SeedFor);
     p->engine->LoadSceneNow(ChooseScene(options));
     // The first frame owes one step, so the first picture shows a stepped world.
     p->last = WebPage::Now() - 1000.0 / StepRate(*p->engine);
@@ -293,6 +314,7 @@ bool WebSession::Frame() {
     p.Draw();
     p.Record(static_cast<float>(WebPage::Now() - start));
     if (!Application::quitRequested()) return true;
+    if (p.recorder) p.recorder->Finish();
     p.engine->prefs().Flush();
     if (p.openal) p.openal->SetDevicePaused(true);
     WebPage::Leave("Thanks for playing Vorla. Reload the page to play again.");
@@ -317,6 +339,7 @@ std::string WebSession::StatusJson() const {
     s["gl"] = p.renderer->contextVersion();
     s["paused"] = p.paused;
     s["firstFrameMs"] = p.firstFrameMs;
+    s["ghost"] = p.ghost;
     if (p.o.bench && p.bench.medianMs >= 0) {
         s["benchMedianMs"] = p.bench.medianMs;
         s["benchStepMs"] = Median(p.bench.stepMs);

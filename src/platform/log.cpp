@@ -9,14 +9,19 @@ namespace vorla {
 namespace {
 
 void DefaultSink(LogLevel level, std::string_view text) {
-    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Warning ? "warning: " : "", static_cast<int>(text.size()),
-                 text.data());
+    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Warning ? "warning: " : "",
+                 static_cast<int>(text.size()), text.data());
 }
 
 struct LogState {
     Log::Sink sink = DefaultSink;
-    std::string buffer;
 };
+
+// One a thread: a game's engine may play on a thread of its own while the window's thread logs too.
+std::string& Buffer() {
+    thread_local std::string buffer;
+    return buffer;
+}
 
 LogState& State() {
     static LogState state;
@@ -32,12 +37,12 @@ Log::Sink Log::SetSink(Sink sink) {
 }
 
 void Log::Write(LogLevel level, std::initializer_list<std::string_view> parts) {
-    LogState& s = State();
-    s.buffer.clear();
-    for (std::string_view p : parts) s.buffer.append(p);
+    std::string& buffer = Buffer();
+    buffer.clear();
+    for (std::string_view p : parts) buffer.append(p);
     // Copy the sink out first: a sink may log or replace itself.
-    const Sink& sink = s.sink;
-    sink(level, s.buffer);
+    const Sink& sink = State().sink;
+    sink(level, buffer);
 }
 
 }  // namespace vorla

@@ -113,6 +113,28 @@ await step("best score and coins outlive a reload", async () => {
   check(after.coins === before.coins, `coins ${before.coins} -> ${after.coins}`);
 });
 
+await step("today's path played to its game over comes back as a ghost after a reload", async () => {
+  await page.goto(base);
+  await started();
+  check((await status()).ghost === false, "a ghost before any daily run");
+  const wanted = [/^closeInstructionsBtn$/, /^dailyPathBtn$/];
+  for (let taps = 0; taps < 6 && (await status()).scene === "Main"; taps++) {
+    const controls = await page.evaluate(() => vorla.controls());
+    const c = wanted.map((w) => controls.find((c) => w.test(c.name))).find(Boolean);
+    check(c, `no control to tap among ${controls.map((c) => c.name)}`);
+    await page.touchscreen.tap(c.x + c.width / 2, c.y + c.height / 2);
+    await page.waitForTimeout(800);
+  }
+  check((await status()).scene !== "Main", "still in the main menu");
+  // Untouched, the runner misses the first turn; the run is kept a few seconds after its game over.
+  const kept = () => Object.keys(localStorage).some((k) => k.startsWith("vorla-replay.daily-"));
+  await page.waitForFunction(kept, null, { timeout: 60_000 });
+  await page.reload();
+  await started();
+  const s = await status();
+  check(s.ghost === true, `no ghost after the reload: ${JSON.stringify(s)}`);
+});
+
 await step("offline, the service worker serves the game", async () => {
   await page.evaluate(() => navigator.serviceWorker.ready);
   // No server at all, and no network either.

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The desktop game's replays. RunRecorder seeds every level load and records the run it starts, and
-// keeps the best run of each level as a replay file; ReplayPlayback feeds a replay's presses back to
-// the engine step by step, as vorla-sim --replay does, and sums the run up the same way.
+// The game's replays, on the desktop and in the browser. RunRecorder seeds every level load and records
+// the run it starts, and keeps the best run of each level and the day's best daily run on a shelf;
+// ReplayPlayback feeds a replay's presses back to the engine step by step, as vorla-sim --replay does,
+// and sums the run up the same way.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/replay_file.h"
+#include "app/replay_shelf.h"
 #include "platform/input.h"
 #include "platform/local_clock.h"
 
@@ -23,12 +26,12 @@ class Engine;
 // The seeds of one session's level loads: fresh ones in play, 1, 2, 3... where runs must repeat.
 std::function<std::uint64_t()> SessionSeeds(bool repeatable);
 
-// Around each engine step of the desktop loop: BeforeStep, the step, AfterStep.
+// Around each engine step of the game's loop: BeforeStep, the step, AfterStep.
 class RunRecorder {
 public:
-    // `dir` keeps each level's best run as LEVEL.replay and the day's best daily run as
-    // daily-YYYY-MM-DD.replay, for the last 30 days; empty keeps none.
-    RunRecorder(std::string dir, std::function<std::uint64_t()> nextSeed);
+    // `shelf` keeps each level's best run as LEVEL and the day's best daily run as daily-YYYY-MM-DD,
+    // for the last 30 days; null keeps none.
+    RunRecorder(std::unique_ptr<ReplayShelf> shelf, std::function<std::uint64_t()> nextSeed);
 
     // Seeds every level load of `engine` from now on; each one begins a new run.
     void Attach(Engine& engine);
@@ -48,7 +51,7 @@ private:
     std::int64_t BestOf(const std::string& name);
     void ForgetOldDailies(CivilDate today);
 
-    std::string dir_;
+    std::unique_ptr<ReplayShelf> shelf_;
     std::function<std::uint64_t()> nextSeed_;
     Engine* engine_ = nullptr;
     bool loaded_ = false;                         // a scene loaded since the last step

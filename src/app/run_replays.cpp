@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "app/desktop_replay.h"
+#include "app/run_replays.h"
 
-#include <filesystem>
 #include <random>
-#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "app/daily_ghost.h"
-#include "app/sim_options.h"
-#include "app/sim_replay.h"
+#include "app/replay_game.h"
 #include "flow/game_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -50,8 +47,8 @@ std::function<std::uint64_t()> SessionSeeds(bool repeatable) {
 
 // ---- RunRecorder -----------------------------------------------------------------------------------
 
-RunRecorder::RunRecorder(std::string dir, std::function<std::uint64_t()> nextSeed)
-    : dir_(std::move(dir)), nextSeed_(std::move(nextSeed)) {
+RunRecorder::RunRecorder(std::unique_ptr<ReplayShelf> shelf, std::function<std::uint64_t()> nextSeed)
+    : shelf_(std::move(shelf)), nextSeed_(std::move(nextSeed)) {
     // Room for a press every other step of the longest run, once: a step then never allocates.
     presses_.reserve(static_cast<std::size_t>(kLongestRunSeconds * 60 / 2 + 1));
 }
@@ -116,7 +113,8 @@ void RunRecorder::AfterStep() {
     }
     ++steps_;
     score_ = Score();
-    if (overSteps_ >= afterOver_) recording_ = false;
+    // Kept as soon as it is over: a page can be closed without a word.
+    if (overSteps_ >= afterOver_) End();
 }
 
 void RunRecorder::Finish() { End(); }
@@ -140,25 +138,18 @@ std::int64_t RunRecorder::BestOf(const std::string& name) {
     const auto known = best_.find(name);
     if (known != best_.end()) return known->second;
     std::string error;
-    const std::optional<Replay> kept = ReadReplay(dir_ + "/" + name + ".replay", error);
+    const std::optional<std::string> text = shelf_->Read(name, error);
+    const ReplayParse kept = text ? ParseReplay(*text, ThisGame()) : ReplayParse{{}, "none"};
     // A kept run this game cannot read is beaten by any run.
-    return best_[name] = kept ? kept->score : -1;
+    return best_[name] = kept.error.empty() ? kept.replay.score : -1;
 }
 
 void RunRecorder::KeepIfBest(const Replay& run, const std::string& name) {
-    if (dir_.empty() || warned_ || run.score <= BestOf(name)) return;
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(dir_, ec);
-    const std::string path = dir_ + "/" + name + ".replay";
-    // Written aside and renamed over the old one, so a crash never leaves half a replay.
-    const std::string temp = path + "." + std::to_string(std::random_device{}()) + ".tmp";
-    const bool written = !ec && WriteTextFile(temp, WriteReplay(run));
-    if (written) fs::rename(temp, path, ec);
-    if (!written || ec) {
-        const std::string why = ec ? ec.message() : "cannot write " + temp;
-        fs::remove(temp, ec);
-        Log::Warning({"cannot keep the best runs in ", dir_, " (", why, "); play goes on without them"});
+    if (!shelf_ || warned_ || run.score <= BestOf(name)) return;
+    std::string why;
+    if (!shelf_->Write(name, WriteReplay(run), why)) {
+        Log::Warning(
+            {"cannot keep the best runs in ", shelf_->Place(), " (", why, "); play goes on without them"});
         warned_ = true;
         return;
     }
@@ -166,21 +157,18 @@ void RunRecorder::KeepIfBest(const Replay& run, const std::string& name) {
 }
 
 void RunRecorder::ForgetOldDailies(CivilDate today) {
-    namespace fs = std::filesystem;
+    if (!shelf_) return;
     const std::int64_t oldest = DaysFromCivil(today) - kDailyBestsDaysBack;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& file = it->path();
-        const std::optional<CivilDate> day = DailyReplayDate(file.stem().string());
-        std::error_code ignored;  // one that stays is only a few hundred bytes
-        if (file.extension() == ".replay" && day && DaysFromCivil(*day) < oldest) fs::remove(file, ignored);
+    for (const std::string& name : shelf_->Names()) {
+        const std::optional<CivilDate> day = DailyReplayDate(name);
+        if (day && DaysFromCivil(*day) < oldest) shelf_->Remove(name);
     }
 }
 
 // ---- ReplayPlayback --------------------------------------------------------------------------------
 
 void ReplayPlayback::Prepare(Engine& engine) {
-    for (const auto& [key, value] : ReplayOptions(replay_, SimOptions{}).preset)
+    for (const auto& [key, value] : ReplayPreset(replay_))
         engine.prefs().SetInt(key, static_cast<int>(value));
     engine.SetSceneSeeds([this](const std::string&) -> std::optional<std::uint64_t> {
         if (loaded_) {
