@@ -58,17 +58,20 @@ await step("loads, draws with WebGL 2, no console error", async () => {
   check(s.scene === "Main", `starts in ${s.scene}`);
 });
 
-await step("taps through the main menu into a level", async () => {
-  const wanted = [/^closeInstructionsBtn$/, /^tapToStart$/, /^play[A-Z]\w*Btn$/];
-  for (let taps = 0; taps < 8 && (await status()).scene === "Main"; taps++) {
+// Taps the first of the `wanted` controls on screen, again and again, until a level is in play.
+async function tapIntoALevel(wanted, most) {
+  for (let taps = 0; taps < most && (await status()).scene === "Main"; taps++) {
     const controls = await page.evaluate(() => vorla.controls());
     const c = wanted.map((w) => controls.find((c) => w.test(c.name))).find(Boolean);
     check(c, `no control to tap among ${controls.map((c) => c.name)}`);
     await page.touchscreen.tap(c.x + c.width / 2, c.y + c.height / 2);
     await page.waitForTimeout(800);
   }
-  const s = await status();
-  check(s.scene !== "Main", "still in the main menu");
+  check((await status()).scene !== "Main", "still in the main menu");
+}
+
+await step("taps through the main menu into a level", async () => {
+  await tapIntoALevel([/^closeInstructionsBtn$/, /^tapToStart$/, /^play[A-Z]\w*Btn$/], 8);
 });
 
 let played;
@@ -117,15 +120,7 @@ await step("today's path played to its game over comes back as a ghost after a r
   await page.goto(base);
   await started();
   check((await status()).ghost === false, "a ghost before any daily run");
-  const wanted = [/^closeInstructionsBtn$/, /^dailyPathBtn$/];
-  for (let taps = 0; taps < 6 && (await status()).scene === "Main"; taps++) {
-    const controls = await page.evaluate(() => vorla.controls());
-    const c = wanted.map((w) => controls.find((c) => w.test(c.name))).find(Boolean);
-    check(c, `no control to tap among ${controls.map((c) => c.name)}`);
-    await page.touchscreen.tap(c.x + c.width / 2, c.y + c.height / 2);
-    await page.waitForTimeout(800);
-  }
-  check((await status()).scene !== "Main", "still in the main menu");
+  await tapIntoALevel([/^closeInstructionsBtn$/, /^dailyPathBtn$/], 6);
   // Untouched, the runner misses the first turn; the run is kept a few seconds after its game over.
   const kept = () => Object.keys(localStorage).some((k) => k.startsWith("vorla-replay.daily-"));
   await page.waitForFunction(kept, null, { timeout: 60_000 });
