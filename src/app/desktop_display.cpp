@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/desktop_display.h"
 
-#include <algorithm>
-
 #include "backends/gl/gl_api.h"
 #include "text/dictionary_controller.h"
 
@@ -62,12 +60,17 @@ void DesktopDisplay::ShowSky(Color top, Color bottom) {
     }();
     const ScreenSize fb = window->framebufferSize();
     if (fb.width > 0 && fb.height > 0) {
+        // As the renderer's sky: its top colour above the middle, eased into the bottom colour below.
         gl.Viewport(0, 0, fb.width, fb.height);
+        gl.ClearColor(top.r, top.g, top.b, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
         gl.Enable(GL_SCISSOR_TEST);
+        const int half = fb.height / 2;
         for (int band = 0; band < kSkyBands; ++band) {
-            const int y0 = fb.height * band / kSkyBands, y1 = fb.height * (band + 1) / kSkyBands;
-            const float t = (static_cast<float>(band) + 0.5f) / kSkyBands;  // 0 at the bottom
-            gl.Scissor(0, y0, fb.width, std::max(1, y1 - y0));
+            const int y0 = half * band / kSkyBands, y1 = half * (band + 1) / kSkyBands;
+            if (y1 <= y0) continue;
+            const float x = (static_cast<float>(band) + 0.5f) / kSkyBands, t = x * x * (3 - 2 * x);
+            gl.Scissor(0, y0, fb.width, y1 - y0);
             gl.ClearColor(bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t,
                           bottom.b + (top.b - bottom.b) * t, 1);
             gl.Clear(GL_COLOR_BUFFER_BIT);
