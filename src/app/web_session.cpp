@@ -118,6 +118,8 @@ struct WebSession::Parts {
     float lastStepMs = 0, lastSubmitMs = 0;
     std::array<float, kFrameWindow> frameMs{};
     std::size_t framesTimed = 0;
+    // The most one frame spent in the sound, over all frames and over those of a run.
+    double audioMostMs = 0, audioMostPlayingMs = 0;
     Bench bench;
 
     void FollowVisibility(bool hidden);
@@ -128,6 +130,7 @@ struct WebSession::Parts {
     void Draw();
     void BenchFrame(double start);
     void Record(float ms);
+    void RecordAudio();
 };
 
 void WebSession::Parts::FollowVisibility(bool hidden) {
@@ -197,6 +200,14 @@ void WebSession::Parts::Draw() {
 void WebSession::Parts::Record(float ms) {
     frameMs[framesTimed % kFrameWindow] = ms;
     ++framesTimed;
+}
+
+void WebSession::Parts::RecordAudio() {
+    if (!openal) return;
+    const double ms = openal->TakeCallerMs();
+    audioMostMs = std::max(audioMostMs, ms);
+    if (GameManager::Instance && GameManager::Instance->gameState() == GameState::Playing)
+        audioMostPlayingMs = std::max(audioMostPlayingMs, ms);
 }
 
 void WebSession::Parts::BenchFrame(double start) {
@@ -288,6 +299,7 @@ bool WebSession::Frame() {
     p.last = start;
     const int steps = p.steps.Frame(seconds, p.Poll(), StepRate(*p.engine),
                                     [&p](float step, InputFrame in) { p.Step(step, std::move(in)); });
+    p.RecordAudio();
     // Nothing moved: the picture on screen is still the right one.
     if (steps == 0) return true;
     p.Draw();
@@ -317,6 +329,8 @@ std::string WebSession::StatusJson() const {
     s["gl"] = p.renderer->contextVersion();
     s["paused"] = p.paused;
     s["firstFrameMs"] = p.firstFrameMs;
+    s["audioMostMs"] = p.audioMostMs;
+    s["audioMostPlayingMs"] = p.audioMostPlayingMs;
     if (p.o.bench && p.bench.medianMs >= 0) {
         s["benchMedianMs"] = p.bench.medianMs;
         s["benchStepMs"] = Median(p.bench.stepMs);

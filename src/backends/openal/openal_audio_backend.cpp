@@ -97,7 +97,9 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
 
 void OpenAlAudioBackend::Send(Command command) {
     if (!thread_.joinable()) {
+        const auto start = std::chrono::steady_clock::now();
         Apply(command);
+        callerTime_ += std::chrono::steady_clock::now() - start;
         return;
     }
     {
@@ -187,7 +189,16 @@ void OpenAlAudioBackend::StopClip(AudioSourceId source) {
 void OpenAlAudioBackend::SetMasterMute(bool mute) { Send({.kind = Command::Kind::Mute, .flag = mute}); }
 
 void OpenAlAudioBackend::Update(double gameTime) {
-    if (!thread_.joinable()) mixer_->Update(gameTime);
+    if (thread_.joinable()) return;
+    const auto start = std::chrono::steady_clock::now();
+    mixer_->Update(gameTime);
+    callerTime_ += std::chrono::steady_clock::now() - start;
+}
+
+double OpenAlAudioBackend::TakeCallerMs() {
+    const double ms = std::chrono::duration<double, std::milli>(callerTime_).count();
+    callerTime_ = {};
+    return ms;
 }
 
 // Pausing the device waits for its mixer to stop, so it too belongs on the streaming thread.

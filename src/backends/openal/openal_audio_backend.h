@@ -11,6 +11,7 @@
 
 #include <AL/alc.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,9 @@ public:
     void SetDevicePaused(bool paused);
     // The device's name, for the log.
     const std::string& deviceName() const { return deviceName_; }
+    // Milliseconds the caller's thread has spent in the mixer since the last call: zero where the
+    // backend's thread streams. For the page's frame statistics.
+    double TakeCallerMs();
 
 private:
     // One call of the game, kept for the streaming thread. Plain values and shared clips, so that
@@ -99,6 +103,7 @@ private:
     std::string deviceName_;
     bool devicePaused_ = false;  // the caller's view, to skip repeats
     std::unique_ptr<OpenAlMixer> mixer_;
+    std::chrono::steady_clock::duration callerTime_{};
 
     // Thread safety: with a streaming thread, the mixer and everything it holds (streams, gain ramps,
     // buffers, voices) are touched only by that thread, from its start to its join; the clips they
