@@ -130,13 +130,15 @@ void OpenAlAudioBackend::Apply(const Command& c) {
             return m.StopClip(c.source);
         case Command::Kind::Mute:
             return m.SetMasterMute(c.flag);
+        case Command::Kind::HoldAhead:
+            return m.HoldRenderAhead(c.flag);
         case Command::Kind::DevicePause:
             return PauseDevice(c.flag);
     }
 }
 
 // The streaming thread: applies the calls in the order they came, then tops up every stream and renders
-// a clip that was asked for ahead. A call wakes it at once, so a one-shot is not held back to the next
+// a slice of the clips asked for ahead. A call wakes it at once, so a one-shot is not held back to the next
 // feed.
 void OpenAlAudioBackend::Run() {
     std::unique_lock lock(mutex_);
@@ -187,6 +189,12 @@ void OpenAlAudioBackend::StopClip(AudioSourceId source) {
 }
 
 void OpenAlAudioBackend::SetMasterMute(bool mute) { Send({.kind = Command::Kind::Mute, .flag = mute}); }
+
+void OpenAlAudioBackend::HoldRenderAhead(bool hold) {
+    if (hold == renderAheadHeld_) return;
+    renderAheadHeld_ = hold;
+    Send({.kind = Command::Kind::HoldAhead, .flag = hold});
+}
 
 void OpenAlAudioBackend::Update(double gameTime) {
     if (thread_.joinable()) return;

@@ -55,6 +55,10 @@ public:
     // Feeds the mixer when it streams in frames; nothing to do when its thread does.
     void Update(double gameTime) override;
 
+    // While held, Update renders none of the clips prepared ahead (the browser holds it while a run is
+    // on and after a frame's first step, so that only idle frames pay, and each at most the mixer's
+    // budget).
+    void HoldRenderAhead(bool hold);
     // Holds the whole device still (a paused game), where the driver can; everything resumes where it
     // stood.
     void SetDevicePaused(bool paused);
@@ -78,6 +82,7 @@ private:
             Resume,
             Stop,
             Mute,
+            HoldAhead,
             DevicePause
         };
         Kind kind = Kind::Prepare;
@@ -101,7 +106,8 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::string deviceName_;
-    bool devicePaused_ = false;  // the caller's view, to skip repeats
+    bool devicePaused_ = false;     // the caller's view, to skip repeats
+    bool renderAheadHeld_ = false;  // the same
     std::unique_ptr<OpenAlMixer> mixer_;
     std::chrono::steady_clock::duration callerTime_{};
 
