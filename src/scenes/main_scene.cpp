@@ -45,11 +45,13 @@ namespace {
 // ---- The runner on its stand ----------------------------------------------------------------------
 
 // The camera looks at the stand from the front and a little above, so the runner stands in the upper
-// middle of a portrait screen, between the title and the menu's buttons.
-constexpr Vec3 kCameraPosition{0, 3.3f, 9.4f};
-constexpr Vec3 kCameraTarget{0, 0.0f, 0};
+// middle of a portrait screen, between the title and the menu's buttons; a low, narrow stand keeps its
+// rim clear of the highest button at every window shape.
+constexpr Vec3 kCameraPosition{0, 3.45f, 10.0f};
+constexpr Vec3 kCameraTarget{0, -0.45f, 0};
 constexpr float kCameraFieldOfView = 50;
-constexpr float kStandHeight = 0.6f;
+constexpr float kStandHeight = 0.35f;
+constexpr float kStandDiameter = 2.2f;
 constexpr Vec3 kRunnerSpot{0, kStandHeight, 0};
 constexpr int kMenuFrameRate = 60;
 
@@ -67,10 +69,10 @@ void AddStage(Engine& engine) {
     sun.AddComponent<Light>().intensity = 1.05f;
 
     SceneObject& stand = engine.CreateObject("Stand");
-    Show(stand, MeshDesc::Cylinder(2.6f, kStandHeight, 24).At({0, kStandHeight / 2, 0}),
+    Show(stand, MeshDesc::Cylinder(kStandDiameter, kStandHeight, 24).At({0, kStandHeight / 2, 0}),
          Paint("standSide", {0.35f, 0.3f, 0.6f, 1}));
-    Part(stand, "StandTop", MeshDesc::Cylinder(2.3f, 0.06f, 24), Paint("standTop", {1.0f, 0.75f, 0.3f, 1}),
-         {0, kStandHeight + 0.03f, 0});
+    Part(stand, "StandTop", MeshDesc::Cylinder(kStandDiameter - 0.3f, 0.06f, 24),
+         Paint("standTop", {1.0f, 0.75f, 0.3f, 1}), {0, kStandHeight + 0.03f, 0});
 }
 
 // The character models outlive scenes with the character manager; the first scene's manager holds
