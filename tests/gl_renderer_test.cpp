@@ -309,7 +309,7 @@ TEST_P(GlRendererTest, AViewportDrawsItsStageOnlyInsideItsClip) {
     const Rgb skyInside = At(45, up(205)), beside = At(30, up(205));
     EXPECT_GT(skyInside.r, 150);
     EXPECT_LT(skyInside.g, 60) << "the view's own sky fills its rect";
-    EXPECT_GT(beside.g, 100) << "and nothing beside it";
+    EXPECT_GT(beside.b, beside.r + 60) << "and the world's sky lies beside it";
 }
 
 // The menu's card of each level shows that level's look: its path tops, nearer in colour to its own

@@ -94,9 +94,12 @@ void PreviewPass::Draw(const Viewport& viewport, const UiRect& rect, const UiRec
     PixelsOf(rect, x, y, w, h);
     gl_.Viewport(x, y, w, h);
     gl_.Disable(GL_BLEND);
-    DrawSky(view, stats);
+    // Inside the scissor only: the sky's top colour, which the gradient below leaves above it.
+    const Color top = view.settings.skyTopColor;
+    gl_.ClearColor(top.r, top.g, top.b, 1);
     gl_.DepthMask(GL_TRUE);
-    gl_.Clear(GL_DEPTH_BUFFER_BIT);  // inside the scissor only
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSky(view, stats);
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
     gl_.Enable(GL_CULL_FACE);
