@@ -165,12 +165,17 @@ void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHei
     RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
     r.stats = {};
     r.world->Collect(engine, view, r.shadows);
-    if (r.shadows) r.shadow->Draw(*r.world, view, r.stats);
+    if (r.shadows) {
+        r.shadow->Draw(*r.world, view, r.stats);
+        gl.Flush();  // the map rasterises while the frame's first draws are set up
+    }
     r.BeginFrame(view, view.settings.skyTopColor);
     r.DrawSky(view);
-
+    // What samples the map comes last, to give it the longest to finish: a software rasteriser waits
+    // for the map, and finishes all it has queued, before a draw reads it.
     gl.Enable(GL_CULL_FACE);
-    r.world->DrawOpaque(view, r.stats);
+    r.world->DrawUnshadowed(view, r.stats);
+    r.world->DrawShadowed(view, r.stats);
 
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_BLEND);
