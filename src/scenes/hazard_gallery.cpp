@@ -12,9 +12,9 @@
 #include "hazards/torus_trap_controller.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
-#include "platform/render/light.h"
 #include "platform/render/render_world.h"
 #include "scenes/enemy_templates.h"
+#include "scenes/level_builder.h"
 #include "scenes/level_geometry.h"
 #include "scenes/level_palette.h"
 #include "scenes/level_theme.h"
@@ -59,13 +59,10 @@ void Still(SceneObject& object) {
 
 void BuildHazardGallery(Engine& engine) {
     const LevelTheme& theme = LevelThemes()[1];
-    RenderSettings& sky = engine.render().settings();
-    sky.ambientColor = theme.ambient;
-    sky.skyTopColor = theme.skyTop;
-    sky.skyBottomColor = theme.skyBottom;
-    sky.fogColor = theme.fog;
-    sky.fogStart = 60;
-    sky.fogEnd = 140;
+    ApplySky(engine, theme);
+    // The whole line-up stands farther from the camera than a level's path ahead of the runner.
+    engine.render().settings().fogStart = 60;
+    engine.render().settings().fogEnd = 140;
     const LevelPalette palette(theme);
 
     // What stands on a block: the ground block under it comes first, then the piece on its top.
@@ -110,12 +107,8 @@ void BuildHazardGallery(Engine& engine) {
     // Far enough back for the three columns to fit across a portrait screen.
     const float rows = static_cast<float>(index / kColumns);
     const Vec3 centre = kAway * (rows * kSpacing / 2) + Vec3{0, kBlockTop, 0};
-    AddLookingCamera(engine, centre - kAway * 17 + Vec3{0, 22, 0}, centre, 60);
-    SceneObject& sun = engine.CreateObject("Sun");
-    sun.transform().SetEulerAngles({55, 300, 0});
-    Light& light = sun.AddComponent<Light>();
-    light.color = theme.light;
-    light.intensity = theme.lightIntensity;
+    AddLookingCamera(engine, centre - kAway * 18 + Vec3{0, 25, 0}, centre, 60);
+    AddSun(engine, theme);
 }
 
 }  // namespace vorla

@@ -81,16 +81,6 @@ constexpr Vec3 kStart{0, kBlockTop, 0};  // the runner's feet on the first block
 
 Vec3 EntryPoint() { return kStart + Vec3{0, 0, kEntryRun}; }
 
-void ApplySky(Engine& engine, const LevelTheme& theme) {
-    RenderSettings& sky = engine.render().settings();
-    sky.ambientColor = theme.ambient;
-    sky.skyTopColor = theme.skyTop;
-    sky.skyBottomColor = theme.skyBottom;
-    sky.fogColor = theme.fog;
-    sky.fogStart = 45;
-    sky.fogEnd = 110;
-}
-
 void ApplyTuning(const LevelTuning& t, GameManager& m) {
     m.coinFrequency = t.coinFrequency;
     m.stairFrequency = t.stairFrequency;
@@ -100,15 +90,6 @@ void ApplyTuning(const LevelTuning& t, GameManager& m) {
     m.enemisFrequency = t.enemisFrequency;
     m.minGroundNumber = t.minGroundNumber;
     m.maxGroundNumber = t.maxGroundNumber;
-}
-
-void AddSun(Engine& engine, const LevelTheme& theme) {
-    SceneObject& sun = engine.CreateObject("Sun");
-    // From the upper left of the view, so shadows fall to the right of what casts them, on the path.
-    sun.transform().SetEulerAngles({55, 300, 0});
-    Light& light = sun.AddComponent<Light>();
-    light.color = theme.light;
-    light.intensity = theme.lightIntensity;
 }
 
 // Where the camera must stand for the entry point to show at kEntryView.
@@ -293,6 +274,25 @@ void AddDailyGhost(Engine& engine, GameManager& m, const LevelTheme& theme) {
 }
 
 }  // namespace
+
+void ApplySky(Engine& engine, const LevelTheme& theme) {
+    RenderSettings& sky = engine.render().settings();
+    sky.ambientColor = theme.ambient;
+    sky.skyTopColor = theme.skyTop;
+    sky.skyBottomColor = theme.skyBottom;
+    sky.fogColor = theme.fog;
+    sky.fogStart = 45;
+    sky.fogEnd = 110;
+}
+
+void AddSun(Engine& engine, const LevelTheme& theme) {
+    SceneObject& sun = engine.CreateObject("Sun");
+    // From the upper left of the view, so shadows fall to the right of what casts them, on the path.
+    sun.transform().SetEulerAngles({55, 300, 0});
+    Light& light = sun.AddComponent<Light>();
+    light.color = theme.light;
+    light.intensity = theme.lightIntensity;
+}
 
 void BuildLevel(Engine& engine, const LevelTheme& theme) {
     ApplySky(engine, theme);
