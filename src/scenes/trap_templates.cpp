@@ -78,11 +78,11 @@ constexpr float kThornTips = 0.2f;  // above the plate while the thorns wait
 
 // Chevrons stream back across the pad, against the runner, one small step every frame of its fast
 // cycle: the cycle reads as motion, never as a flashing light. Their dark area is the same in every
-// frame, and a spot of the pad sees a chevron pass once per cycle of eight frames (0.4 s), slower than
-// three flashes a second. Pads are never turned and runs go along +x as well as +z, so the chevrons
-// run along the diagonal between them and point back down both kinds of run.
+// frame, and a spot of the pad sees a chevron pass once per cycle of ten frames (0.5 s): two flashes
+// a second at most, well below three. Pads are never turned and runs go along +x as well as +z, so the
+// chevrons run along the diagonal between them and point back down both kinds of run.
 SceneObject& MakeSpeedDownTrap(Engine& engine, const LevelPalette& palette) {
-    constexpr int kChevrons = 3, kFrames = 8;
+    constexpr int kChevrons = 3, kFrames = 10;
     constexpr float kStep = kPlateSide / (kChevrons + 2);  // between tips; one more step of travel
     const float side = kPlateSide - kStep;
     std::vector<MeshDesc> frames;
@@ -125,10 +125,11 @@ SceneObject& MakeFireTrap(Engine& engine, const LevelPalette& palette) {
     return trap;
 }
 
-// Six-sided ice crystals standing on the plate, a little taller and shorter by turns: the ice glints.
+// Six-sided ice crystals standing on the plate that shrink a little and grow back, slowly enough
+// (0.8 s a cycle) that their tips glint rather than flash.
 SceneObject& MakeIceTrap(Engine& engine, const LevelPalette& palette) {
     std::vector<MeshDesc> frames;
-    for (const float h : {0.8f, 0.68f})
+    for (const float h : {0.8f, 0.74f, 0.68f, 0.74f})
         frames.push_back(MeshDesc::Crystals({2.2f, h, 2.2f}, 3).At({0, kOnPlate + h / 2, 0}));
     SceneObject& trap =
         PlateTrap(engine, palette, "IceTrap", "IceTrap", palette.ice, palette.iceCore, frames);
