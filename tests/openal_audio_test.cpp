@@ -19,7 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "audio/sound_bank.h"
+#include "audio/synth/band_limited.h"
 #include "backends/openal/openal_audio_backend.h"
+#include "backends/openal/openal_mixer.h"
 #include "platform/audio/audio_clip.h"
 
 namespace vorla {
@@ -275,6 +278,63 @@ INSTANTIATE_TEST_SUITE_P(Streaming, OpenAlAudioTest,
                          [](const testing::TestParamInfo<Streaming>& info) {
                              return info.param == Streaming::OnThread ? "OnThread" : "InFrames";
                          });
+
+// The browser's idle frames: the game's effects, prepared ahead, become ready a slice per Update, each
+// Update within the mixer's budget; a play after that renders nothing, and one before its turn renders
+// its clip on the spot. Held, Update renders nothing ahead.
+using OpenAlRenderAheadTest = OpenAlAudioTest;
+
+TEST_P(OpenAlRenderAheadTest, EffectsBecomeReadyOverSeveralUpdatesWithinTheBudget) {
+    using Clock = std::chrono::steady_clock;
+    // Built once in a program, by the first sound that needs them: in the game, the menu's music.
+    synth::BandLimitedTables::Saw();
+    synth::BandLimitedTables::Triangle();
+    const SoundBank bank = SoundBank::Build();
+    int renders = 0;
+    std::vector<AudioClipPtr> effects;
+    for (const AudioClipPtr& e : bank.Effects())
+        effects.push_back(AudioClip::FromGenerator(
+            e->name(), e->length(), e->sampleRate(), e->channels(),
+            [&renders, e](std::int64_t first, std::span<float> out) {
+                ++renders;
+                e->Render(first, out);
+            },
+            [e](int frames) { return e->PrepareSlice(frames); }));
+    const auto backend = Open();
+    ASSERT_TRUE(backend);
+    const AudioClipPtr late = effects.back();
+    for (std::size_t i = 0; i + 1 < effects.size(); ++i) backend->Prepare(effects[i]);
+    backend->Prepare(late);
+
+    backend->HoldRenderAhead(true);
+    for (int i = 0; i < 5; ++i) backend->Update(0);
+    EXPECT_EQ(renders, 0) << "held, yet rendered ahead";
+    backend->HoldRenderAhead(false);
+
+    // The last in the queue, played before its turn, renders then.
+    backend->PlayOneShot(1, late, 1.0f);
+    EXPECT_EQ(renders, 1);
+
+    int updates = 0, overBudget = 0;
+    const auto budget = OpenAlMixer::kRenderAheadBudget + std::chrono::milliseconds(1);
+    while (renders < static_cast<int>(effects.size()) && updates < 10000) {
+        const Clock::time_point start = Clock::now();
+        backend->Update(0);
+        overBudget += Clock::now() - start > budget;
+        ++updates;
+    }
+    ASSERT_EQ(renders, static_cast<int>(effects.size())) << "not all ready after " << updates << " Updates";
+    EXPECT_GE(updates, 5) << "rendered in too few Updates to have kept within the budget";
+    // One Update the shared machine held up is forgiven; a whole clip in one Update is not.
+    EXPECT_LE(overBudget, 1) << "of " << updates << " Updates";
+
+    for (const AudioClipPtr& e : effects) backend->PlayOneShot(1, e, 1.0f);
+    for (int i = 0; i < 3; ++i) backend->Update(0);
+    EXPECT_EQ(renders, static_cast<int>(effects.size())) << "a ready effect rendered again in its play";
+}
+
+INSTANTIATE_TEST_SUITE_P(Streaming, OpenAlRenderAheadTest, testing::Values(Streaming::InFrames),
+                         [](const testing::TestParamInfo<Streaming>&) { return "InFrames"; });
 
 TEST(OpenAlAudioNoDevice, CreateFailsWithOneLine) {
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);

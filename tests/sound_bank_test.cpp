@@ -14,6 +14,7 @@
 
 #include "audio/music_tracks.h"
 #include "audio/sound_bank.h"
+#include "audio/sound_effects.h"
 #include "audio/sound_manager.h"
 #include "audio/synth/sequencer.h"
 
@@ -201,6 +202,26 @@ TEST(SoundBank, SunnySecondVoiceKeepsToEachBarsChordScale) {
     }
     ASSERT_GT(notes, 40u);
     EXPECT_GE(4 * inChord, 3 * notes) << inChord << " of " << notes << " notes in the chord";
+}
+
+// Rendered ahead a slice at a time, an effect is sample for sample the one rendered whole: its notes,
+// its room and its echo carry over from slice to slice. The richest take many slices.
+TEST(SoundBank, EffectsRenderedAheadInSlicesAreTheWholeRender) {
+    const SoundBank bank = SoundBank::Build();
+    int most = 0;
+    for (const NamedEffect& effect : EveryEffect()) {
+        SCOPED_TRACE(effect.name);
+        const auto named = Effects(bank);
+        const auto it = std::find_if(named.begin(), named.end(),
+                                     [&](const Named& n) { return std::string(n.name) == effect.name; });
+        ASSERT_NE(it, named.end());
+        int slices = 1;
+        while (!it->clip->PrepareSlice(777)) ++slices;
+        most = std::max(most, slices);
+        EXPECT_TRUE(it->clip->PrepareSlice(777));
+        EXPECT_EQ(RenderWhole(*it->clip), RenderEffect(effect.recipe));
+    }
+    EXPECT_GT(most, 50);
 }
 
 // What a backend renders ahead is every effect that plays; only the background pad never does.

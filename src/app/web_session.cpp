@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot.h"
+#include "audio/sound_bank.h"
 #include "audio/sound_manager.h"
 #include "backends/gl/gl_renderer.h"
 #include "backends/openal/openal_audio_backend.h"
@@ -54,6 +55,8 @@ int StepRate(const Engine& engine) {
 }
 
 bool IsLevel(SceneKind kind) { return kind == SceneKind::LevelEasy || kind == SceneKind::LevelNormal; }
+
+bool RunOn() { return GameManager::Instance && GameManager::Instance->gameState() == GameState::Playing; }
 
 std::string FirstLevelScene() {
     for (const SceneInfo& s : SceneRegistry::All())
@@ -118,6 +121,8 @@ struct WebSession::Parts {
     float lastStepMs = 0, lastSubmitMs = 0;
     std::array<float, kFrameWindow> frameMs{};
     std::size_t framesTimed = 0;
+    // The most one frame spent in the sound, over all frames and over those of a run.
+    double audioMostMs = 0, audioMostPlayingMs = 0;
     Bench bench;
 
     void FollowVisibility(bool hidden);
@@ -128,6 +133,7 @@ struct WebSession::Parts {
     void Draw();
     void BenchFrame(double start);
     void Record(float ms);
+    void RecordAudio();
 };
 
 void WebSession::Parts::FollowVisibility(bool hidden) {
@@ -185,18 +191,32 @@ void WebSession::Parts::Step(float seconds, InputFrame in) {
     engine->Frame(seconds);
     lastStepMs = static_cast<float>(WebPage::Now() - start);
     ++frames;
+    // A frame's further steps render nothing ahead: its first had the whole budget.
+    if (openal) openal->HoldRenderAhead(true);
 }
 
 void WebSession::Parts::Draw() {
     const double start = WebPage::Now();
     renderer->Render(*engine, canvas.width, canvas.height);
     lastSubmitMs = static_cast<float>(WebPage::Now() - start);
-    if (firstFrameMs < 0) firstFrameMs = WebPage::Now();
+    if (firstFrameMs >= 0) return;
+    firstFrameMs = WebPage::Now();
+    // With the first picture up, the idle frames render every effect ahead, a slice each, so that no
+    // first play of one in a run renders it.
+    if (openal)
+        for (const AudioClipPtr& clip : SoundBank::Get().Effects()) openal->Prepare(clip);
 }
 
 void WebSession::Parts::Record(float ms) {
     frameMs[framesTimed % kFrameWindow] = ms;
     ++framesTimed;
+}
+
+void WebSession::Parts::RecordAudio() {
+    if (!openal) return;
+    const double ms = openal->TakeCallerMs();
+    audioMostMs = std::max(audioMostMs, ms);
+    if (RunOn()) audioMostPlayingMs = std::max(audioMostPlayingMs, ms);
 }
 
 void WebSession::Parts::BenchFrame(double start) {
@@ -286,8 +306,10 @@ bool WebSession::Frame() {
     }
     const double seconds = (start - p.last) / 1000.0;
     p.last = start;
+    if (p.openal) p.openal->HoldRenderAhead(RunOn());
     const int steps = p.steps.Frame(seconds, p.Poll(), StepRate(*p.engine),
                                     [&p](float step, InputFrame in) { p.Step(step, std::move(in)); });
+    p.RecordAudio();
     // Nothing moved: the picture on screen is still the right one.
     if (steps == 0) return true;
     p.Draw();
@@ -317,6 +339,8 @@ std::string WebSession::StatusJson() const {
     s["gl"] = p.renderer->contextVersion();
     s["paused"] = p.paused;
     s["firstFrameMs"] = p.firstFrameMs;
+    s["audioMostMs"] = p.audioMostMs;
+    s["audioMostPlayingMs"] = p.audioMostPlayingMs;
     if (p.o.bench && p.bench.medianMs >= 0) {
         s["benchMedianMs"] = p.bench.medianMs;
         s["benchStepMs"] = Median(p.bench.stepMs);

@@ -13,10 +13,12 @@ namespace vorla {
 
 namespace {
 
-// An effect is rendered whole the first time a backend asks for it, so start-up pays nothing for it.
+// An effect is rendered whole the first time a backend asks for it, or ahead a slice at a time, so
+// start-up pays nothing for it.
 AudioClipPtr Effect(std::string name, EffectRecipe recipe) {
-    return AudioClip::FromGenerator(std::move(name), recipe.seconds, kEffectRate, 1,
-                                    synth::LazySamples(1, [recipe] { return RenderEffect(recipe); }));
+    const synth::LazySamples samples(1, [recipe] { return StartEffect(recipe); });
+    return AudioClip::FromGenerator(std::move(name), recipe.seconds, kEffectRate, 1, samples,
+                                    [samples](int frames) { return samples.Prepare(frames); });
 }
 
 // The loop's clip renders straight from the track, which the generator keeps alive.

@@ -96,6 +96,28 @@ std::vector<float> RenderEffect(const EffectRecipe& recipe, int sampleRate) {
     return std::move(shot).Finish(recipe.peak);
 }
 
+namespace {
+
+class EffectJob final : public synth::LazySamples::Job {
+public:
+    EffectJob(const EffectRecipe& recipe, int sampleRate)
+        : shot_(sampleRate, recipe.seconds), peak_(recipe.peak) {
+        recipe.compose(shot_);
+    }
+    bool Step(int frames) override { return shot_.Render(frames); }
+    std::vector<float> Take() override { return std::move(shot_).Finish(peak_); }
+
+private:
+    OneShot shot_;
+    float peak_;
+};
+
+}  // namespace
+
+std::unique_ptr<synth::LazySamples::Job> StartEffect(const EffectRecipe& recipe, int sampleRate) {
+    return std::make_unique<EffectJob>(recipe, sampleRate);
+}
+
 std::vector<synth::PatchNote> EffectNotes(const EffectRecipe& recipe) {
     OneShot shot(kEffectRate, recipe.seconds);
     recipe.compose(shot);

@@ -3,8 +3,10 @@
 // made of, so that a clip knows its length before anything is rendered.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "audio/synth/lazy_samples.h"
 #include "audio/synth/one_shot.h"
 
 namespace vorla {
@@ -19,6 +21,9 @@ struct EffectRecipe {
 
 // The effect's mono samples at `kEffectRate`, or at `sampleRate`.
 std::vector<float> RenderEffect(const EffectRecipe& recipe, int sampleRate = kEffectRate);
+// The same samples, rendered a slice at a time.
+std::unique_ptr<synth::LazySamples::Job> StartEffect(const EffectRecipe& recipe,
+                                                     int sampleRate = kEffectRate);
 // The notes the effect is made of.
 std::vector<synth::PatchNote> EffectNotes(const EffectRecipe& recipe);
 

@@ -5,18 +5,31 @@
 
 namespace vorla::synth {
 
-LazySamples::LazySamples(int channels, std::function<std::vector<float>()> render)
-    : channels_(channels), state_(std::make_shared<State>()) {
-    state_->render = std::move(render);
+LazySamples::LazySamples(int channels, Start start) : channels_(channels), state_(std::make_shared<State>()) {
+    state_->start = std::move(start);
+}
+
+void LazySamples::Finish(State& state) {
+    if (!state.job) state.job = state.start();
+    state.samples = state.job->Take();
+    state.job.reset();
+    state.start = nullptr;
+    state.done = true;
+}
+
+bool LazySamples::Prepare(int frames) const {
+    State& state = *state_;
+    const std::lock_guard lock(state.mutex);
+    if (state.done) return true;
+    if (!state.job) state.job = state.start();
+    if (state.job->Step(frames)) Finish(state);
+    return state.done;
 }
 
 void LazySamples::operator()(std::int64_t firstFrame, std::span<float> out) const {
-    // call_once keeps a backend that renders off the main thread from racing the first render.
     State& state = *state_;
-    std::call_once(state.once, [&state] {
-        state.samples = state.render();
-        state.render = nullptr;
-    });
+    const std::lock_guard lock(state.mutex);
+    if (!state.done) Finish(state);
     std::fill(out.begin(), out.end(), 0.0f);
     const std::int64_t first = firstFrame * channels_;
     const auto size = static_cast<std::int64_t>(state.samples.size());

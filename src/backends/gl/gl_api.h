@@ -17,6 +17,7 @@ namespace vorla {
     X(PFNGLGETSTRINGPROC, GetString)                             \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
     X(PFNGLGETERRORPROC, GetError)                               \
+    X(PFNGLFLUSHPROC, Flush)                                     \
     X(PFNGLVIEWPORTPROC, Viewport)                               \
     X(PFNGLSCISSORPROC, Scissor)                                 \
     X(PFNGLENABLEPROC, Enable)                                   \

@@ -58,7 +58,7 @@ struct GlRenderer::Impl {
 
     bool CheckContext(std::string& error);
     bool Build(const GlConfig& config, std::string& error);
-    void BeginFrame(const RenderView& view, bool clearColor);
+    void BeginFrame(const RenderView& view, Color clear);
     void DrawSky(const RenderView& view);
 };
 
@@ -104,7 +104,7 @@ bool GlRenderer::Impl::Build(const GlConfig& config, std::string& error) {
     return true;
 }
 
-void GlRenderer::Impl::BeginFrame(const RenderView& view, bool clearColor) {
+void GlRenderer::Impl::BeginFrame(const RenderView& view, Color clear) {
     width = view.width;
     height = view.height;
     gl.Viewport(0, 0, view.width, view.height);
@@ -112,18 +112,17 @@ void GlRenderer::Impl::BeginFrame(const RenderView& view, bool clearColor) {
     gl.Disable(GL_BLEND);
     gl.Disable(GL_POLYGON_OFFSET_FILL);
     gl.DepthMask(GL_TRUE);
-    const Color fog = view.settings.fogColor;
-    gl.ClearColor(fog.r, fog.g, fog.b, 1);
+    gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.ClearDepthf(1);
-    gl.Clear(clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.CullFace(GL_BACK);
     gl.FrontFace(GL_CW);
 }
 
-// First, over the whole screen, in place of the colour clear: without a depth test this costs a
-// software rasteriser less than testing the sky's pixels against the world's depth after it.
+// First, over the lower part of the screen: above it the sky is its top colour, which the clear gives
+// for next to nothing, where a software rasteriser pays for every pixel a draw covers.
 void GlRenderer::Impl::DrawSky(const RenderView& view) {
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_BLEND);
@@ -159,12 +158,17 @@ void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHei
     RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
     r.stats = {};
     r.world->Collect(engine, view, r.shadows);
-    if (r.shadows) r.shadow->Draw(*r.world, view, r.stats);
-    r.BeginFrame(view, /*clearColor=*/false);
+    if (r.shadows) {
+        r.shadow->Draw(*r.world, view, r.stats);
+        gl.Flush();  // the map rasterises while the frame's first draws are set up
+    }
+    r.BeginFrame(view, view.settings.skyTopColor);
     r.DrawSky(view);
-
+    // What samples the map comes last, to give it the longest to finish: a software rasteriser waits
+    // for the map, and finishes all it has queued, before a draw reads it.
     gl.Enable(GL_CULL_FACE);
-    r.world->DrawOpaque(view, r.stats);
+    r.world->DrawUnshadowed(view, r.stats);
+    r.world->DrawShadowed(view, r.stats);
 
     gl.Disable(GL_CULL_FACE);
     gl.Enable(GL_BLEND);
@@ -239,7 +243,7 @@ void GlRenderer::RenderFloor(Engine& engine, int framebufferWidth, int framebuff
         PrepareFloor(engine);
     const RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
     r.stats = {};
-    r.BeginFrame(view, /*clearColor=*/true);
+    r.BeginFrame(view, view.settings.fogColor);
     r.gl.Enable(GL_CULL_FACE);
     r.floor->Draw(r.stats);
     r.gl.Disable(GL_CULL_FACE);

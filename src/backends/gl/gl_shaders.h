@@ -7,17 +7,19 @@
 
 namespace vorla::shaders {
 
-// The sky's colour at a height of the screen (0 bottom, 1 top); fog fades towards it, half way to
-// the scene's fog colour, so far objects melt into the sky behind them. Both are worked out per
+// The sky's colour at a height of the screen (0 bottom, 1 top): a gradient over the lower half and its
+// top colour above, which the frame's clear paints for next to nothing. Fog fades towards it, half way
+// to the scene's fog colour, so far objects melt into the sky behind them. Both are worked out per
 // vertex: a software rasteriser pays for every instruction of a fragment shader on every pixel.
-#define VORLA_GLSL_SKY                                                                    \
-    "uniform vec3 uSkyTop;\n"                                                             \
-    "uniform vec3 uSkyBottom;\n"                                                          \
-    "uniform vec3 uFogColor;\n"                                                           \
-    "vec3 SkyAt(float y) { return mix(uSkyBottom, uSkyTop, smoothstep(0.0, 1.0, y)); }\n" \
-    "vec3 FogTarget(vec4 clip) {\n"                                                       \
-    "    float y = clamp(clip.y / max(clip.w, 1e-4) * 0.5 + 0.5, 0.0, 1.0);\n"            \
-    "    return mix(uFogColor, SkyAt(y), 0.5);\n"                                         \
+#define VORLA_GLSL_SKY                                                                                \
+    "uniform vec3 uSkyTop;\n"                                                                         \
+    "uniform vec3 uSkyBottom;\n"                                                                      \
+    "uniform vec3 uFogColor;\n"                                                                       \
+    "const float kSkyGradientTop = 0.5;\n"                                                            \
+    "vec3 SkyAt(float y) { return mix(uSkyBottom, uSkyTop, smoothstep(0.0, kSkyGradientTop, y)); }\n" \
+    "vec3 FogTarget(vec4 clip) {\n"                                                                   \
+    "    float y = clamp(clip.y / max(clip.w, 1e-4) * 0.5 + 0.5, 0.0, 1.0);\n"                        \
+    "    return mix(uFogColor, SkyAt(y), 0.5);\n"                                                     \
     "}\n"
 
 // Instanced lit meshes. Per instance: the world matrix, the colour, the colour at the bottom of a
@@ -123,13 +125,13 @@ inline constexpr const char* kShadowFragment = R"(
 void main() {}
 )";
 
-// The sky: a strip of bands over the whole screen, its gradient worked out at the bands' edges.
+// The sky's gradient: a strip of bands over the lower half of the screen, worked out at their edges.
 inline constexpr int kSkyBands = 16;
 inline constexpr const char* kSkyVertex = VORLA_GLSL_SKY R"(
 const float kBands = 16.0;  // kSkyBands
 out vec3 vColor;
 void main() {
-    float y = float(gl_VertexID / 2) / kBands;
+    float y = float(gl_VertexID / 2) / kBands * kSkyGradientTop;
     vColor = SkyAt(y);
     gl_Position = vec4((gl_VertexID % 2 == 0) ? -1.0 : 1.0, y * 2.0 - 1.0, 1.0, 1.0);
 }

@@ -187,9 +187,13 @@ void WorldPass::Upload() {
                    staging_.data(), GL_STREAM_DRAW);
 }
 
-void WorldPass::DrawOpaque(const RenderView& view, FrameStats& stats) {
+void WorldPass::DrawShadowed(const RenderView& view, FrameStats& stats) {
     // Without a shadow map, what would look it up draws as the rest does.
     DrawWith(view.hasShadow ? program_ : unshadowed_, 0, view, stats);
+    gl_.FrontFace(GL_CW);
+}
+
+void WorldPass::DrawUnshadowed(const RenderView& view, FrameStats& stats) {
     DrawWith(unshadowed_, kUnshadowed, view, stats);
     gl_.FrontFace(GL_CW);
 }

@@ -39,7 +39,9 @@ public:
     // Gathers this frame's instances and uploads them, finding the shadows that show unless `shadows`
     // is false; new meshes are tessellated here.
     void Collect(Engine& engine, const RenderView& view, bool shadows);
-    void DrawOpaque(const RenderView& view, FrameStats& stats);
+    // The opaque instances a shadow may reach, with the shadow map's lookup, and the others.
+    void DrawShadowed(const RenderView& view, FrameStats& stats);
+    void DrawUnshadowed(const RenderView& view, FrameStats& stats);
     void DrawTranslucent(const RenderView& view, FrameStats& stats);
     // The opaque instances that cast shadows again, with the program bound now: into the shadow map.
     void DrawCasters(FrameStats& stats) const;

@@ -97,7 +97,9 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
 
 void OpenAlAudioBackend::Send(Command command) {
     if (!thread_.joinable()) {
+        const auto start = std::chrono::steady_clock::now();
         Apply(command);
+        callerTime_ += std::chrono::steady_clock::now() - start;
         return;
     }
     {
@@ -128,13 +130,15 @@ void OpenAlAudioBackend::Apply(const Command& c) {
             return m.StopClip(c.source);
         case Command::Kind::Mute:
             return m.SetMasterMute(c.flag);
+        case Command::Kind::HoldAhead:
+            return m.HoldRenderAhead(c.flag);
         case Command::Kind::DevicePause:
             return PauseDevice(c.flag);
     }
 }
 
 // The streaming thread: applies the calls in the order they came, then tops up every stream and renders
-// a clip that was asked for ahead. A call wakes it at once, so a one-shot is not held back to the next
+// a slice of the clips asked for ahead. A call wakes it at once, so a one-shot is not held back to the next
 // feed.
 void OpenAlAudioBackend::Run() {
     std::unique_lock lock(mutex_);
@@ -186,8 +190,23 @@ void OpenAlAudioBackend::StopClip(AudioSourceId source) {
 
 void OpenAlAudioBackend::SetMasterMute(bool mute) { Send({.kind = Command::Kind::Mute, .flag = mute}); }
 
+void OpenAlAudioBackend::HoldRenderAhead(bool hold) {
+    if (hold == renderAheadHeld_) return;
+    renderAheadHeld_ = hold;
+    Send({.kind = Command::Kind::HoldAhead, .flag = hold});
+}
+
 void OpenAlAudioBackend::Update(double gameTime) {
-    if (!thread_.joinable()) mixer_->Update(gameTime);
+    if (thread_.joinable()) return;
+    const auto start = std::chrono::steady_clock::now();
+    mixer_->Update(gameTime);
+    callerTime_ += std::chrono::steady_clock::now() - start;
+}
+
+double OpenAlAudioBackend::TakeCallerMs() {
+    const double ms = std::chrono::duration<double, std::milli>(callerTime_).count();
+    callerTime_ = {};
+    return ms;
 }
 
 // Pausing the device waits for its mixer to stop, so it too belongs on the streaming thread.

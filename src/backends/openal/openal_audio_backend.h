@@ -11,6 +11,7 @@
 
 #include <AL/alc.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -54,11 +55,18 @@ public:
     // Feeds the mixer when it streams in frames; nothing to do when its thread does.
     void Update(double gameTime) override;
 
+    // While held, Update renders none of the clips prepared ahead (the browser holds it while a run is
+    // on and after a frame's first step, so that only idle frames pay, and each at most the mixer's
+    // budget).
+    void HoldRenderAhead(bool hold);
     // Holds the whole device still (a paused game), where the driver can; everything resumes where it
     // stood.
     void SetDevicePaused(bool paused);
     // The device's name, for the log.
     const std::string& deviceName() const { return deviceName_; }
+    // Milliseconds the caller's thread has spent in the mixer since the last call: zero where the
+    // backend's thread streams. For the page's frame statistics.
+    double TakeCallerMs();
 
 private:
     // One call of the game, kept for the streaming thread. Plain values and shared clips, so that
@@ -74,6 +82,7 @@ private:
             Resume,
             Stop,
             Mute,
+            HoldAhead,
             DevicePause
         };
         Kind kind = Kind::Prepare;
@@ -97,8 +106,10 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::string deviceName_;
-    bool devicePaused_ = false;  // the caller's view, to skip repeats
+    bool devicePaused_ = false;     // the caller's view, to skip repeats
+    bool renderAheadHeld_ = false;  // the same
     std::unique_ptr<OpenAlMixer> mixer_;
+    std::chrono::steady_clock::duration callerTime_{};
 
     // Thread safety: with a streaming thread, the mixer and everything it holds (streams, gain ramps,
     // buffers, voices) are touched only by that thread, from its start to its join; the clips they

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "backends/openal/openal_buffer_cache.h"
 
+#include <algorithm>
+
 #include "backends/openal/openal_stream.h"
 
 namespace vorla {
@@ -31,11 +33,21 @@ void OpenAlBufferCache::Enqueue(const AudioClipPtr& clip) {
     if (clip && Fits(*clip) && !entries_.count(clip.get())) pending_.push_back(clip);
 }
 
-void OpenAlBufferCache::RenderPending() {
-    if (pending_.empty()) return;
-    const AudioClipPtr clip = pending_.front();
-    pending_.pop_front();
-    Get(clip);
+void OpenAlBufferCache::RenderPending(std::chrono::steady_clock::duration budget) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point now = start;
+    for (bool first = true; !pending_.empty(); first = false) {
+        if (!first && now - start + longestSlice_ > budget) return;
+        const Clock::time_point sliceStart = now;
+        if (pending_.front()->PrepareSlice(kSliceFrames)) {
+            Get(pending_.front());  // a copy now, and the buffer
+            pending_.pop_front();
+        }
+        now = Clock::now();
+        // Lately, not ever: one slice the machine held up must not hold back every frame after it.
+        longestSlice_ = std::max(now - sliceStart, longestSlice_ - longestSlice_ / 8);
+    }
 }
 
 }  // namespace vorla

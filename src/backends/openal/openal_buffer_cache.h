@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <unordered_map>
@@ -26,9 +27,15 @@ public:
     static bool Fits(const AudioClip& clip);
     // The clip's buffer, rendered now if it is not yet; 0 for a clip that does not fit or is empty.
     ALuint Get(const AudioClipPtr& clip);
-    // Renders the clip later, a clip per call of RenderPending, so preparing many costs no one frame.
+    // Renders the clip later, in RenderPending, so preparing many costs no one frame.
     void Enqueue(const AudioClipPtr& clip);
-    void RenderPending();
+    // Renders the clips asked for ahead, in the order asked, a slice at a time until `budget` is spent:
+    // it starts no slice that the longest one lately would carry past it, and at least one per call.
+    void RenderPending(std::chrono::steady_clock::duration budget);
+    bool pending() const { return !pending_.empty(); }
+
+    // Frames of a clip's work in one slice: a fraction of a millisecond for the richest effect.
+    static constexpr int kSliceFrames = 2048;
 
 private:
     struct Entry {
@@ -37,6 +44,7 @@ private:
     };
     std::unordered_map<const AudioClip*, Entry> entries_;
     std::deque<AudioClipPtr> pending_;
+    std::chrono::steady_clock::duration longestSlice_{};
     std::vector<float> floats_;
     std::vector<std::int16_t> pcm_;
 };

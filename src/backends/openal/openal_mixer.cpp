@@ -122,7 +122,7 @@ void OpenAlMixer::FadeAway(std::unique_ptr<OpenAlStream> stream) {
 void OpenAlMixer::SetMasterMute(bool mute) { alListenerf(AL_GAIN, mute ? 0.0f : 1.0f); }
 
 void OpenAlMixer::Update(double /*gameTime*/) {
-    buffers_->RenderPending();
+    if (!renderAheadHeld_) buffers_->RenderPending(kRenderAheadBudget);
     for (auto& [id, ch] : channels_)
         if (ch.main) ch.main->Update();
     for (LongOneShot& l : longOneShots_) l.stream->Update();

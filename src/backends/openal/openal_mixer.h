@@ -8,6 +8,7 @@
 
 #include <AL/al.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -23,6 +24,8 @@ class OpenAlMixer : public AudioBackend {
 public:
     // Effects that may sound at once; a further one takes the voice that started first.
     static constexpr int kOneShotVoices = 16;
+    // What one Update may spend rendering the clips prepared ahead.
+    static constexpr std::chrono::microseconds kRenderAheadBudget{1500};
 
     // Needs a current context; its streams take the given shape.
     explicit OpenAlMixer(StreamShape shape);
@@ -40,7 +43,10 @@ public:
     void ResumeClip(AudioSourceId source) override;
     void StopClip(AudioSourceId source) override;
     void SetMasterMute(bool mute) override;
+    // Feeds the streams, and renders a slice of the clips prepared ahead unless that is held.
     void Update(double gameTime) override;
+    // While held, Update renders nothing ahead: a frame of a run pays only for its music.
+    void HoldRenderAhead(bool hold) { renderAheadHeld_ = hold; }
 
 private:
     struct Channel {
@@ -69,6 +75,7 @@ private:
     std::vector<OneShot> oneShots_;
     std::vector<LongOneShot> longOneShots_;
     std::uint64_t nextOrder_ = 1;
+    bool renderAheadHeld_ = false;
     // Freed by the destructor after every source that may hold its buffers, before the context goes.
     std::unique_ptr<OpenAlBufferCache> buffers_ = std::make_unique<OpenAlBufferCache>();
 };

@@ -7,14 +7,15 @@
 namespace vorla {
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::int64_t frames,
-                     std::vector<float> samples, Generator generator)
+                     std::vector<float> samples, Generator generator, Preparer preparer)
     : name_(std::move(name)),
       sampleRate_(std::max(sampleRate, 1)),
       channels_(std::max(channels, 1)),
       frames_(std::max<std::int64_t>(frames, 0)),
       length_(static_cast<float>(static_cast<double>(frames_) / sampleRate_)),
       samples_(std::move(samples)),
-      generator_(std::move(generator)) {}
+      generator_(std::move(generator)),
+      preparer_(std::move(preparer)) {}
 
 AudioClipPtr AudioClip::FromSamples(std::string name, int sampleRate, int channels,
                                     std::vector<float> samples) {
@@ -24,11 +25,11 @@ AudioClipPtr AudioClip::FromSamples(std::string name, int sampleRate, int channe
 }
 
 AudioClipPtr AudioClip::FromGenerator(std::string name, float lengthSeconds, int sampleRate, int channels,
-                                      Generator generator) {
+                                      Generator generator, Preparer preparer) {
     const double seconds = std::max(0.0f, lengthSeconds);
     const auto frames = static_cast<std::int64_t>(std::llround(seconds * std::max(sampleRate, 1)));
     return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, frames,
-                                             std::vector<float>{}, std::move(generator));
+                                             std::vector<float>{}, std::move(generator), std::move(preparer));
 }
 
 void AudioClip::Render(std::int64_t firstFrame, std::span<float> out) const {

@@ -22,13 +22,17 @@ public:
     // Fills `out` with the interleaved frames that start at `firstFrame`. It must depend only on the
     // frame index: a backend may render a clip in pieces, in any order, over several frames.
     using Generator = std::function<void(std::int64_t firstFrame, std::span<float> out)>;
+    // Does about `frames` frames' worth of the work a generator needs once before its samples come
+    // cheap (an effect rendered whole); true once none is left.
+    using Preparer = std::function<bool(int frames)>;
 
     // Interleaved samples in [-1, 1]; the length follows from their count.
     static AudioClipPtr FromSamples(std::string name, int sampleRate, int channels,
                                     std::vector<float> samples);
-    // Samples made on demand; an empty generator makes silence of the given length.
+    // Samples made on demand; an empty generator makes silence of the given length. A generator with
+    // work to do once may come with a preparer, for a backend to do that work ahead in slices.
     static AudioClipPtr FromGenerator(std::string name, float lengthSeconds, int sampleRate, int channels,
-                                      Generator generator);
+                                      Generator generator, Preparer preparer = {});
 
     const std::string& name() const { return name_; }
     float length() const { return length_; }  // seconds
@@ -42,10 +46,13 @@ public:
     // Writes interleaved frames from `firstFrame` into `out`, whichever way the clip holds them;
     // frames past the end are silence.
     void Render(std::int64_t firstFrame, std::span<float> out) const;
+    // A slice of the clip's work ahead (see Preparer); true once Render costs no more than a copy, at
+    // once for a clip without a preparer.
+    bool PrepareSlice(int frames) const { return !preparer_ || preparer_(frames); }
 
     // Use the factories; public so that they can share one allocation with the control block.
     AudioClip(std::string name, int sampleRate, int channels, std::int64_t frames, std::vector<float> samples,
-              Generator generator);
+              Generator generator, Preparer preparer = {});
 
 private:
     std::string name_;
@@ -55,6 +62,7 @@ private:
     float length_;
     std::vector<float> samples_;
     Generator generator_;
+    Preparer preparer_;
 };
 
 }  // namespace vorla
