@@ -88,8 +88,6 @@ void ApplyTuning(const LevelTuning& t, GameManager& m) {
     m.maxGroundNumber = t.maxGroundNumber;
 }
 
-void AddSun(Engine& engine, const LevelTheme& theme) { ShowLevelSun(engine.CreateObject("Sun"), theme); }
-
 // Where the camera must stand for the entry point to show at kEntryView.
 Vec3 CameraPosition(Quat rotation) {
     const float t = std::tan(kLevelCameraFieldOfView * 0.5f * kDegToRad);
@@ -248,8 +246,12 @@ void AddDailyGhost(Engine& engine, GameManager& m, const LevelTheme& theme) {
 
 }  // namespace
 
+void ApplySky(Engine& engine, const LevelTheme& theme) { ApplyLevelSky(theme, engine.render().settings()); }
+
+void AddSun(Engine& engine, const LevelTheme& theme) { ShowLevelSun(engine.CreateObject("Sun"), theme); }
+
 void BuildLevel(Engine& engine, const LevelTheme& theme) {
-    ApplyLevelSky(theme, engine.render().settings());
+    ApplySky(engine, theme);
     AddSharedManagers(engine);
     const LevelPalette palette(theme);
 
