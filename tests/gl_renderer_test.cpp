@@ -19,6 +19,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics/box_collider.h"
+#include "platform/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -32,6 +33,11 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_world.h"
+#include "platform/ui/viewport.h"
+#include "scenes/level_theme.h"
+#include "scenes/scenes.h"
+#include "ui/sliding_manager.h"
+#include "ui/ui_manager.h"
 
 // Mesa loads its drivers with dlopen, and the LeakSanitizer of this toolchain misreads the
 // thread-local blocks that leaves and stops the program at exit; without reading thread-local memory,
@@ -269,6 +275,88 @@ TEST_P(GlRendererTest, TheFocusedControlWearsARing) {
     const Rgb plain = At(static_cast<int>((540 + 100) * unit) - 5, y);
     EXPECT_GT(ringed.r + ringed.g + ringed.b, 3 * 200) << "a light ring";
     EXPECT_LT(plain.r + plain.g + plain.b, ringed.r + ringed.g + ringed.b - 150);
+}
+
+// A viewport shows its stage over its own sky inside its rect, and only where the rect lies within
+// its canvas's clip; a hidden part of the stage stays unseen.
+TEST_P(GlRendererTest, AViewportDrawsItsStageOnlyInsideItsClip) {
+    SceneObject& stage = engine.CreateTemplate("Stage");
+    SceneObject& eye = engine.CreateObject("StageCamera", &stage);
+    eye.transform().SetPosition({0, 0, -10});
+    eye.AddComponent<Camera>();
+    SceneObject& box = engine.CreateObject("Box", &stage);
+    box.AddComponent<Renderer>(Paint({0.9f, 0.1f, 0.1f, 1}), MeshDesc::Box({2, 2, 2}));
+    SceneObject& hidden = engine.CreateObject("Hidden", &stage);
+    hidden.transform().SetPosition({0, 0, -2});
+    hidden.AddComponent<Renderer>(Paint({0.1f, 0.9f, 0.1f, 1}), MeshDesc::Box({3, 3, 1}));
+    hidden.SetActive(false);
+
+    // A square canvas in the portrait window: its clip runs from 70 to 250 pixels up. The viewport,
+    // 100 pixels square, straddles the clip's top edge at 250.
+    SceneObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>().referenceResolution = {1080, 1080};
+    Viewport& view = AddCanvasChild(canvas, {0, 540}, {600, 600}).AddComponent<Viewport>();
+    view.stage = &stage;
+    view.camera = eye.GetComponent<Camera>();
+    view.sky.skyTopColor = view.sky.skyBottomColor = {0.8f, 0.1f, 0.8f, 1};
+    Draw();
+
+    const auto up = [](int y) { return kHeight - 1 - y; };
+    const Rgb boxInside = At(90, up(240)), boxClipped = At(90, up(262));
+    EXPECT_GT(boxInside.r, 150) << "the stage's box shows";
+    EXPECT_LT(boxInside.g, 80) << "in front of the hidden part, which is not drawn";
+    EXPECT_LT(boxClipped.r, boxClipped.b) << "the part of the view outside the clip shows the world's sky";
+    const Rgb skyInside = At(45, up(205)), beside = At(30, up(205));
+    EXPECT_GT(skyInside.r, 150);
+    EXPECT_LT(skyInside.g, 60) << "the view's own sky fills its rect";
+    EXPECT_GT(beside.b, beside.r + 60) << "and the world's sky lies beside it";
+}
+
+// The menu's card of each level shows that level's look: its path tops, nearer in colour to its own
+// palette than to any other level's, and its red turn block.
+TEST_P(GlRendererTest, ALevelCardPreviewShowsItsLevelsPath) {
+    RegisterScenes();
+    engine.prefs().SetInt(UIManager::INSTRUCTIONS_SHOWN_PPK, 999);
+    engine.LoadSceneNow("Main");
+    Draw();
+    SlidingManager& pages = *engine.FindObject("SlidingManager")->GetComponent<SlidingManager>();
+    void (SlidingManager::*const open[])() = {&SlidingManager::openLevelOne, &SlidingManager::openLevelTwo,
+                                              &SlidingManager::openLevelThree,
+                                              &SlidingManager::openLevelFour};
+    const char* const names[] = {"levelOne", "levelTwo", "levelThree", "levelFour"};
+    // A colour's shares of red and green: shading scales it and keeps them, roughly.
+    const auto shares = [](float r, float g, float b) {
+        const float sum = std::fmax(r + g + b, 1e-3f);
+        return Vec2{r / sum, g / sum};
+    };
+    for (int level = 0; level < 4; ++level) {
+        SCOPED_TRACE(names[level]);
+        (pages.*open[level])();
+        for (int i = 0; i < 30; ++i) Draw();
+        const Viewport& view =
+            *engine.FindObject(std::string(names[level]) + "PreviewView")->GetComponent<Viewport>();
+        const UiRect r = view.screenRect();
+        const Mat4 viewProj = view.ViewProjection(r.width / r.height);
+        const auto seen = [&](Vec3 world) {
+            float clip[4];
+            viewProj.TransformHomogeneous(world, clip);
+            const float x = r.x + (clip[0] / clip[3] * 0.5f + 0.5f) * r.width;
+            const float y = r.y + (clip[1] / clip[3] * 0.5f + 0.5f) * r.height;
+            const Rgb p = At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y));
+            return shares(static_cast<float>(p.r), static_cast<float>(p.g), static_cast<float>(p.b));
+        };
+        const Vec2 top = seen({0, 2.1f, -3});  // the middle block of the first run
+        const auto away = [&](int theme) {
+            const Color c = LevelThemes()[theme].groundTop;
+            const Vec2 s = shares(c.r, c.g, c.b);
+            return std::hypot(top.x - s.x, top.y - s.y);
+        };
+        int nearest = 0;
+        for (int other = 1; other < 4; ++other)
+            if (away(other) < away(nearest)) nearest = other;
+        EXPECT_EQ(nearest, level) << "the path's top in the level's own colour";
+        EXPECT_GT(seen({0, 2, 3}).x, 0.6f) << "the turn block is red";
+    }
 }
 
 TEST_P(GlRendererTest, TheFloorDrawsTheSameWorldInOneCall) {

@@ -5,6 +5,7 @@
 // the dimming reach the window's edges.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
@@ -216,7 +218,7 @@ TEST(Layout, TextStaysReadableOnTheSmallestPhone) {
     }
 }
 
-// The menu's title stays above the character on its stand and the start button below it, on the tall
+// The menu's title stays above the character on its stand and the buttons below the stand, on the tall
 // phone and the 1:3 strip of a narrow window as on the rest.
 TEST(Layout, MenuTitleAndButtonsLeaveTheCharacterClear) {
     std::vector<WindowShape> shapes(std::begin(kShapes), std::end(kShapes));
@@ -233,6 +235,19 @@ TEST(Layout, MenuTitleAndButtonsLeaveTheCharacterClear) {
         EXPECT_GE(layout.ScreenRect("gameTitle").y, head) << "the title clears the head";
         const UiRect start = layout.ScreenRect("tapToStart");
         EXPECT_LE(start.y + start.height, toe) << "the start button clears the feet";
+        // The stand's bottom rim, the lowest thing of the stage, keeps a visible gap above the
+        // highest button under it.
+        const Bounds stand = layout.engine().FindObject("Stand")->GetComponent<Renderer>()->bounds();
+        float rim = toe;
+        for (int i = 0; i < 72; ++i) {
+            const float a = static_cast<float>(i) * 5 * kDegToRad;
+            const Vec3 p = stand.center + Vec3{stand.extents.x * std::cos(a), -stand.extents.y,
+                                               stand.extents.z * std::sin(a)};
+            rim = std::fmin(rim, camera.WorldToScreenPoint(p).y);
+        }
+        const UiRect daily = layout.ScreenRect("dailyPathBtn");
+        EXPECT_GE(rim, daily.y + daily.height + 0.01f * static_cast<float>(shape.height))
+            << "the stand clears today's path";
     }
 }
 

@@ -31,6 +31,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_holder.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
@@ -42,6 +43,7 @@
 #include "progress/coin_controller.h"
 #include "progress/coin_manager.h"
 #include "progress/score_manager.h"
+#include "scenes/hazard_gallery.h"
 #include "scenes/level_scenes.h"
 #include "scenes/scenes.h"
 #include "ui/character_manager.h"
@@ -260,17 +262,170 @@ TEST(LevelScenes, SawTrapsFitThePathInBothDirections) {
     EXPECT_TRUE(level.warnings().empty()) << level.warnings().front();
 }
 
-// Pads are laid unturned on runs along +z and along +x: their cycle must move forward on both, never
-// only sideways on one of them.
-TEST(LevelScenes, APadsCycleRunsForwardOnRunsOfBothDirections) {
+// Pads are laid unturned on runs along +z and along +x: their chevrons must stream back against the
+// runner on both, never only sideways on one of them.
+TEST(LevelScenes, APadsChevronsStreamBackOnRunsOfBothDirections) {
     Level level(kCanyonScene);
     const auto& frames =
         level.manager().speedDownTrapPrefab->GetComponent<SpeedDownTrapController>()->listSPtrapMesh;
     ASSERT_GE(frames.size(), 2u);
     for (std::size_t i = 1; i < frames.size(); ++i) {
-        EXPECT_GT(frames[i].center.x, frames[i - 1].center.x) << "frame " << i;
-        EXPECT_GT(frames[i].center.z, frames[i - 1].center.z) << "frame " << i;
+        const Vec3 step = frames[i].center - frames[i - 1].center;
+        EXPECT_LT(step.x, 0) << "frame " << i;
+        EXPECT_NEAR(step.z, step.x, 1e-5f) << "frame " << i;
     }
+}
+
+// WCAG 2's relative luminance of a colour given in sRGB.
+float Luminance(Color c) {
+    const auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+// What a piece shows along a line of sight: the luminance of the nearest face that looks back along
+// it, over points of the plane across it.
+class View {
+public:
+    View(const SceneObject& piece, Vec3 sight, float background)
+        : sight_(Normalize(sight)),
+          across_(Normalize(Cross(sight_, Vec3::Up()))),
+          up_(Cross(across_, sight_)),
+          background_(background) {
+        std::vector<Renderer*> renderers;
+        piece.GetComponentsInChildren(renderers, false);
+        for (const Renderer* r : renderers) {
+            const MeshData mesh = BuildMesh(r->mesh());
+            const Mat4& toWorld = r->sceneObject().transform().localToWorld();
+            const float luminance = Luminance(r->sharedMaterial()->color());
+            for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+                Vec3 p[3];
+                for (int k = 0; k < 3; ++k)
+                    p[k] = toWorld.TransformPoint(mesh.positions[mesh.indices[i + k]]);
+                if (Dot(Cross(p[1] - p[0], p[2] - p[0]), sight_) >= 0) continue;
+                faces_.push_back({Flat(p[0]), Flat(p[1]), Flat(p[2]), luminance});
+            }
+        }
+    }
+
+    // Where a world point lies in the view: across, up, and its nearness to the eye.
+    Vec3 Flat(Vec3 p) const { return {Dot(p, across_), Dot(p, up_), -Dot(p, sight_)}; }
+
+    float At(float x, float y) const {
+        float nearest = -1e9f, luminance = background_;
+        for (const Face& f : faces_) {
+            // Barycentric weights in the plane of the view.
+            const float d = (f.b.y - f.c.y) * (f.a.x - f.c.x) + (f.c.x - f.b.x) * (f.a.y - f.c.y);
+            const float u = ((f.b.y - f.c.y) * (x - f.c.x) + (f.c.x - f.b.x) * (y - f.c.y)) / d;
+            const float v = ((f.c.y - f.a.y) * (x - f.c.x) + (f.a.x - f.c.x) * (y - f.c.y)) / d;
+            if (u < 0 || v < 0 || u + v > 1) continue;
+            const float near = u * f.a.z + v * f.b.z + (1 - u - v) * f.c.z;
+            if (near > nearest) nearest = near, luminance = f.luminance;
+        }
+        return luminance;
+    }
+
+private:
+    struct Face {
+        Vec3 a, b, c;  // flat: across, up, nearness
+        float luminance;
+    };
+    Vec3 sight_, across_, up_;
+    float background_;
+    std::vector<Face> faces_;
+};
+
+// Counts the flashes at one spot: a flash is a pair of opposing changes of at least a tenth in
+// luminance, the darker side below 0.8.
+class FlashCounter {
+public:
+    void Add(float time, float luminance) {
+        if (!started_) {
+            started_ = true;
+            extreme_ = luminance;
+            return;
+        }
+        const bool falls = extreme_ - luminance >= 0.1f, rises = luminance - extreme_ >= 0.1f;
+        const bool dark = std::min(extreme_, luminance) < 0.8f;
+        if (dark && ((falls && direction_ >= 0) || (rises && direction_ <= 0))) {
+            changes_.push_back(time);
+            direction_ = falls ? -1 : 1;
+            extreme_ = luminance;
+        } else if ((direction_ < 0 && luminance < extreme_) || (direction_ > 0 && luminance > extreme_)) {
+            extreme_ = luminance;
+        }
+    }
+
+    // The most flashes that start within any one second.
+    int MostInASecond() const {
+        std::size_t most = 0;
+        for (std::size_t i = 0; i < changes_.size(); ++i) {
+            std::size_t j = i;
+            while (j < changes_.size() && changes_[j] < changes_[i] + 1.0f) ++j;
+            most = std::max(most, j - i);
+        }
+        return static_cast<int>(most / 2);
+    }
+
+private:
+    bool started_ = false;
+    float extreme_ = 0;
+    int direction_ = 0;
+    std::vector<float> changes_;
+};
+
+// Everything that animates its look by swapping meshes (the pad's fast cycle above all) must read as
+// motion: seen as the level camera sees it, against the void, no spot of it may flash more than three
+// times in any second.
+TEST(LevelScenes, AnimatedHazardsNeverFlashMoreThanThreeTimesASecond) {
+    Level level(kCanyonScene);
+    GameManager& m = level.manager();
+    const Camera& camera = *Camera::main();
+    const Vec3 sight = camera.transform().forward();
+    const float background = Luminance(camera.backgroundColor);
+    int sampled = 0;
+    for (const HazardKind& kind : HazardKinds()) {
+        if (!kind.prefab || !(m.*kind.prefab)->GetComponent<MeshHolder>()) continue;
+        SCOPED_TRACE(kind.name);
+        ++sampled;
+        const Vec3 at{40.0f * static_cast<float>(sampled), -60, 0};
+        const SceneObject& trap = level.engine().Clone(*(m.*kind.prefab), at, Quat::Identity());
+        constexpr int kSide = 21;
+        const auto spread = [](int k) { return -2.2f + 4.4f * static_cast<float>(k) / (kSide - 1); };
+        std::vector<FlashCounter> spots(kSide * kSide);
+        for (int frame = 0; frame < 4 * 60; ++frame) {
+            level.Frame();
+            const View view(trap, sight, background);
+            const Vec3 middle = view.Flat(at + Vec3{0, 2.3f, 0});
+            for (int i = 0; i < kSide; ++i)
+                for (int j = 0; j < kSide; ++j)
+                    spots[static_cast<std::size_t>(i * kSide + j)].Add(
+                        Time::time(), view.At(middle.x + spread(i), middle.y + spread(j)));
+        }
+        int most = 0;
+        for (const FlashCounter& spot : spots) most = std::max(most, spot.MostInASecond());
+        EXPECT_LE(most, 3);
+    }
+    EXPECT_GE(sampled, 3) << "the pad and the fire and ice plates";
+}
+
+// The gallery stages every kind of the hazard table, standing still and without a conductor or a
+// runner to chase, and runs without a complaint.
+TEST(HazardGallery, ShowsEveryKindOfHazard) {
+    std::vector<std::string> warnings;
+    const WarningTap tap(warnings);
+    RegisterScenes();
+    Engine engine;
+    ASSERT_TRUE(engine.LoadSceneNow(kHazardGalleryScene));
+    for (int i = 0; i < 120; ++i) engine.Frame(kStep);
+    std::set<std::string> shown;
+    engine.ForEachObject([&](SceneObject& o) {
+        if (o.activeInHierarchy() && o.GetComponentInChildren<Renderer>()) shown.insert(o.tag());
+    });
+    for (const HazardKind& kind : HazardKinds()) EXPECT_TRUE(shown.count(kind.tag)) << kind.name;
+    EXPECT_TRUE(shown.count("FireBall"));
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 // Every row of the hazard table names templates that the level really has, tagged as the row says,
@@ -607,13 +762,7 @@ Color LitSurface(Color base, Vec3 normal, Engine& engine) {
     return {lit.r / most, lit.g / most, lit.b / most, 1};
 }
 
-// WCAG 2's relative luminance and contrast ratio.
-float Luminance(Color c) {
-    const auto linear = [](float v) {
-        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-    };
-    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-}
+// WCAG 2's contrast ratio.
 float Contrast(Color a, Color b) {
     const float la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);

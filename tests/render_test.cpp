@@ -285,6 +285,12 @@ TEST(MeshBuilder, ShapesAreClosedOutwardAndFillTheirBounds) {
         {"torus", MeshDesc::Torus(3, 1, 48, 24), 2 * pi * pi * 1.0f * 0.25f, 0.02f, true},
         {"spikes", MeshDesc::Spikes({2, 1, 2}, 3), 4.0f / 3.0f * 0.5f, 0.01f, true},
         {"blade", MeshDesc::Blade(2, 0.1f, 12), 0, 0, false},
+        // Two L's with arms 2 long (twice the step of 1 between tips) and 0.2 wide, 0.1 thick.
+        {"chevrons", MeshDesc::Chevrons({3, 0.1f, 3}, 2, 0.2f), 2 * (2 * 0.2f + 1.8f * 0.2f) * 0.1f, 1e-4f,
+         true},
+        // Two prisms of radius 0.3 rising 1.5 (walls to 0.9), two rising 1.0 (walls to 0.6).
+        {"crystals", MeshDesc::Crystals({2, 1.5f, 2}, 2, 64),
+         2 * pi * 0.09f * (0.9f + 0.2f) + 2 * pi * 0.09f * (0.6f + 0.4f / 3), 0.01f, false},
     };
     for (const Case& c : cases) {
         const MeshData m = BuildMesh(c.desc);

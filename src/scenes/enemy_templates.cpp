@@ -78,6 +78,24 @@ std::vector<SceneObject*> MakeMiniEnemies(Engine& engine, const LevelPalette& pa
     return {&spiky, &block};
 }
 
+void ShowFireBall(SceneObject& ball, const LevelPalette& palette) {
+    Show(ball, MeshDesc::Sphere(2 * kFireBallTriggerRadius, 14, 8), palette.fireBall);
+    SceneObject& flames = ball.engine().CreateObject("Flames", &ball);
+    ParticleSystem& fire = flames.AddComponent<ParticleSystem>();
+    fire.duration = 1.0f;
+    fire.startLifetime = 0.5f;
+    fire.startSpeed = 1.2f;
+    fire.startSize = 0.7f;
+    fire.variation = 0.3f;
+    fire.startColor = palette.fireBallCore->color();
+    fire.endColor = palette.fireBall->color();
+    fire.endSizeScale = 0.2f;
+    fire.rateOverTime = 30;
+    fire.maxParticles = 24;
+    fire.shape = EmitShape::Sphere;
+    fire.shapeRadius = 0.4f;
+}
+
 SceneObject& MakeFireBall(Engine& engine, const LevelPalette& palette, GameManager& manager, Vec3 position) {
     SceneObject& ball = engine.CreateObject("FireBall");
     ball.SetTag("FireBall");
@@ -92,21 +110,7 @@ SceneObject& MakeFireBall(Engine& engine, const LevelPalette& palette, GameManag
     // Our blocks are 3 long: these carry it over a gap of one block and of two.
     roller.oneStepJumpForce = 24;
     roller.twoStepJumpForce = 36;
-    Show(ball, MeshDesc::Sphere(2 * kFireBallTriggerRadius, 14, 8), palette.fireBall);
-    SceneObject& flames = engine.CreateObject("Flames", &ball);
-    ParticleSystem& fire = flames.AddComponent<ParticleSystem>();
-    fire.duration = 1.0f;
-    fire.startLifetime = 0.5f;
-    fire.startSpeed = 1.2f;
-    fire.startSize = 0.7f;
-    fire.variation = 0.3f;
-    fire.startColor = palette.fireBallCore->color();
-    fire.endColor = palette.fireBall->color();
-    fire.endSizeScale = 0.2f;
-    fire.rateOverTime = 30;
-    fire.maxParticles = 24;
-    fire.shape = EmitShape::Sphere;
-    fire.shapeRadius = 0.4f;
+    ShowFireBall(ball, palette);
     return ball;
 }
 

@@ -20,5 +20,7 @@ std::vector<SceneObject*> MakeMiniEnemies(Engine& engine, const LevelPalette& pa
 
 // The fireball at `position` (its centre), wired to the level's conductor.
 SceneObject& MakeFireBall(Engine& engine, const LevelPalette& palette, GameManager& manager, Vec3 position);
+// The fireball's look alone: its ball and its flames.
+void ShowFireBall(SceneObject& ball, const LevelPalette& palette);
 
 }  // namespace vorla

@@ -31,6 +31,7 @@
 #include "scenes/enemy_templates.h"
 #include "scenes/level_geometry.h"
 #include "scenes/level_palette.h"
+#include "scenes/level_scenery.h"
 #include "scenes/level_scenes.h"
 #include "scenes/level_screens.h"
 #include "scenes/level_theme.h"
@@ -48,16 +49,11 @@ using namespace geometry;
 
 namespace {
 
-// The path's runs alternate +z and +x, so it climbs the diagonal; the camera stands ahead of the
-// runner on that diagonal and above, looking back at it, so the runner comes down the screen and a
-// run along +z carries it to the right. The camera waits until the runner stands in the lower right
-// of the view; it is placed so that the runner's start already lies there, at kEntryView, whatever
-// the window's shape: the first taps of a run are jumps. Close enough for the runner to read as a
-// character on a phone, high enough on the screen for the path ahead to show below it.
-constexpr float kCameraYaw = 225;
-constexpr float kGhostAlpha = 0.4f;  // enough to follow, never mistaken for the runner
-constexpr float kCameraPitch = 52;
-constexpr float kCameraFieldOfView = 60;
+// The camera waits until the runner stands in the lower right of the view; it is placed so that the
+// runner's start already lies there, at kEntryView, whatever the window's shape: the first taps of a
+// run are jumps. Close enough for the runner to read as a character on a phone, high enough on the
+// screen for the path ahead to show below it.
+constexpr float kGhostAlpha = 0.4f;       // enough to follow, never mistaken for the runner
 constexpr float kCameraDistance = 12.5f;  // from the runner's feet when following starts
 constexpr float kEntryRun = 0;
 // A view x above one half stays above it at any aspect; y is the vertical field's and fixed.
@@ -81,16 +77,6 @@ constexpr Vec3 kStart{0, kBlockTop, 0};  // the runner's feet on the first block
 
 Vec3 EntryPoint() { return kStart + Vec3{0, 0, kEntryRun}; }
 
-void ApplySky(Engine& engine, const LevelTheme& theme) {
-    RenderSettings& sky = engine.render().settings();
-    sky.ambientColor = theme.ambient;
-    sky.skyTopColor = theme.skyTop;
-    sky.skyBottomColor = theme.skyBottom;
-    sky.fogColor = theme.fog;
-    sky.fogStart = 45;
-    sky.fogEnd = 110;
-}
-
 void ApplyTuning(const LevelTuning& t, GameManager& m) {
     m.coinFrequency = t.coinFrequency;
     m.stairFrequency = t.stairFrequency;
@@ -102,45 +88,11 @@ void ApplyTuning(const LevelTuning& t, GameManager& m) {
     m.maxGroundNumber = t.maxGroundNumber;
 }
 
-void AddSun(Engine& engine, const LevelTheme& theme) {
-    SceneObject& sun = engine.CreateObject("Sun");
-    // From the upper left of the view, so shadows fall to the right of what casts them, on the path.
-    sun.transform().SetEulerAngles({55, 300, 0});
-    Light& light = sun.AddComponent<Light>();
-    light.color = theme.light;
-    light.intensity = theme.lightIntensity;
-}
-
 // Where the camera must stand for the entry point to show at kEntryView.
 Vec3 CameraPosition(Quat rotation) {
-    const float t = std::tan(kCameraFieldOfView * 0.5f * kDegToRad);
+    const float t = std::tan(kLevelCameraFieldOfView * 0.5f * kDegToRad);
     const Vec3 view{(2 * kEntryView.x - 1) * t * kPortraitAspect, (2 * kEntryView.y - 1) * t, 1};
     return EntryPoint() - rotation.Rotate(Normalize(view)) * kCameraDistance;
-}
-
-// Far peaks rising out of the void around the path, riding with the camera so they stay in the distance
-// however far the runner goes: one mesh, drawn in one instanced draw, casting no shadow, mostly fog. The
-// cone is the rock spire's, so with spires in view the peaks join their draw.
-struct Peak {
-    float ahead, across, below, height;  // from the camera, world units
-};
-constexpr Peak kPeaks[] = {
-    {70, -30, 55, 24}, {82, -12, 62, 30}, {76, 8, 58, 20},  {90, 26, 66, 34}, {64, 38, 50, 18},
-    {96, -40, 70, 28}, {60, -44, 48, 16}, {88, 48, 64, 26}, {100, 0, 74, 36}, {58, 20, 46, 14},
-};
-
-void AddScenery(Engine& engine, SceneObject& camera, const LevelTheme& theme) {
-    const MaterialPtr far = Paint("Scenery", theme.rockTop);
-    const float yaw = kCameraYaw * kDegToRad;
-    const Vec3 forward{std::sin(yaw), 0, std::cos(yaw)}, right{std::cos(yaw), 0, -std::sin(yaw)};
-    const Vec3 eye = camera.transform().position();
-    for (const Peak& p : kPeaks) {
-        SceneObject& peak = engine.CreateObject("Peak", &camera);
-        const float base = p.height * 0.55f;
-        peak.transform().SetPosition(eye + forward * p.ahead + right * p.across - Vec3{0, p.below, 0});
-        peak.transform().SetRotation(Quat::Identity());
-        Show(peak, MeshDesc::Cone(base, p.height, 7).At({0, -p.height / 2, 0}), far).castShadows = false;
-    }
 }
 
 void AddRecycler(Engine& engine, SceneObject& camera) {
@@ -157,11 +109,11 @@ CameraController& AddCamera(Engine& engine, const LevelTheme& theme, GameManager
                             const MaterialPtr& rockMaterial) {
     SceneObject& object = engine.CreateObject("Main Camera");
     object.SetTag("MainCamera");
-    const Quat rotation = Quat::Euler({kCameraPitch, kCameraYaw, 0});
+    const Quat rotation = Quat::Euler({kLevelCameraPitch, kLevelCameraYaw, 0});
     object.transform().SetPosition(CameraPosition(rotation));
     object.transform().SetRotation(rotation);
     Camera& camera = object.AddComponent<Camera>();
-    camera.fieldOfView = kCameraFieldOfView;
+    camera.fieldOfView = kLevelCameraFieldOfView;
     camera.farClipPlane = 200;
     camera.backgroundColor = theme.skyBottom;
     CameraController& follow = object.AddComponent<CameraController>();
@@ -171,7 +123,7 @@ CameraController& AddCamera(Engine& engine, const LevelTheme& theme, GameManager
     // it; any less and the runner draws away from the camera for good.
     follow.smoothFactor = 1;
     AddRecycler(engine, object);
-    AddScenery(engine, object, theme);
+    AddFarPeaks(engine, object, object.transform().position(), theme);
     return follow;
 }
 
@@ -293,6 +245,10 @@ void AddDailyGhost(Engine& engine, GameManager& m, const LevelTheme& theme) {
 }
 
 }  // namespace
+
+void ApplySky(Engine& engine, const LevelTheme& theme) { ApplyLevelSky(theme, engine.render().settings()); }
+
+void AddSun(Engine& engine, const LevelTheme& theme) { ShowLevelSun(engine.CreateObject("Sun"), theme); }
 
 void BuildLevel(Engine& engine, const LevelTheme& theme) {
     ApplySky(engine, theme);

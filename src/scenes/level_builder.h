@@ -11,4 +11,8 @@ struct LevelTheme;
 
 void BuildLevel(Engine& engine, const LevelTheme& theme);
 
+// The level's sky, fog and ambient light, and its sun, for any scene drawn in a level's look.
+void ApplySky(Engine& engine, const LevelTheme& theme);
+void AddSun(Engine& engine, const LevelTheme& theme);
+
 }  // namespace vorla

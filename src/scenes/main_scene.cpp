@@ -22,7 +22,9 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/viewport.h"
 #include "progress/daily_run.h"
+#include "scenes/level_preview.h"
 #include "scenes/level_scenes.h"
 #include "scenes/level_theme.h"
 #include "scenes/scene_kit.h"
@@ -45,11 +47,13 @@ namespace {
 // ---- The runner on its stand ----------------------------------------------------------------------
 
 // The camera looks at the stand from the front and a little above, so the runner stands in the upper
-// middle of a portrait screen, between the title and the menu's buttons.
-constexpr Vec3 kCameraPosition{0, 3.3f, 9.4f};
-constexpr Vec3 kCameraTarget{0, 0.0f, 0};
+// middle of a portrait screen, between the title and the menu's buttons; a low, narrow stand keeps its
+// rim clear of the highest button at every window shape.
+constexpr Vec3 kCameraPosition{0, 3.45f, 10.0f};
+constexpr Vec3 kCameraTarget{0, -0.45f, 0};
 constexpr float kCameraFieldOfView = 50;
-constexpr float kStandHeight = 0.6f;
+constexpr float kStandHeight = 0.35f;
+constexpr float kStandDiameter = 2.2f;
 constexpr Vec3 kRunnerSpot{0, kStandHeight, 0};
 constexpr int kMenuFrameRate = 60;
 
@@ -67,10 +71,10 @@ void AddStage(Engine& engine) {
     sun.AddComponent<Light>().intensity = 1.05f;
 
     SceneObject& stand = engine.CreateObject("Stand");
-    Show(stand, MeshDesc::Cylinder(2.6f, kStandHeight, 24).At({0, kStandHeight / 2, 0}),
+    Show(stand, MeshDesc::Cylinder(kStandDiameter, kStandHeight, 24).At({0, kStandHeight / 2, 0}),
          Paint("standSide", {0.35f, 0.3f, 0.6f, 1}));
-    Part(stand, "StandTop", MeshDesc::Cylinder(2.3f, 0.06f, 24), Paint("standTop", {1.0f, 0.75f, 0.3f, 1}),
-         {0, kStandHeight + 0.03f, 0});
+    Part(stand, "StandTop", MeshDesc::Cylinder(kStandDiameter - 0.3f, 0.06f, 24),
+         Paint("standTop", {1.0f, 0.75f, 0.3f, 1}), {0, kStandHeight + 0.03f, 0});
 }
 
 // The character models outlive scenes with the character manager; the first scene's manager holds
@@ -228,22 +232,15 @@ constexpr LevelPage kLevelPages[] = {
     {"levelFour", "playDuskBtn", "levelFourBackBtn", nullptr},
 };
 
-// A little picture of the level in its own colours: its sky over the void, and a stretch of its path
-// that turns at a red block, each block a lit top over its darker side.
+constexpr Color kPreviewFrame{0.9f, 0.92f, 1.0f, 1};
+
+// The level's own look, drawn small: its path, sky and far peaks from its camera's angle, framed.
 void AddPreview(ScreenKit& kit, SceneObject& page, const LevelPage& level, const LevelTheme& theme) {
     const std::string base = level.objectName;
-    SceneObject& sky =
-        kit.Picture(page, base + "Preview", {0, 110}, {640, 640}, "preview", theme.skyTop).sceneObject();
-    kit.Picture(sky, base + "PreviewVoid", {0, -160}, {640, 320}, "", theme.skyBottom);
-    constexpr float kBlock = 110, kSide = 70;
-    const Vec2 blocks[] = {{-220, 150}, {-110, 90}, {0, 30}, {110, -30}, {0, -90}, {-110, -150}};
-    for (int i = 0; i < static_cast<int>(std::size(blocks)); ++i) {
-        const Vec2 at = blocks[i];
-        const std::string name = base + "PreviewBlock" + std::to_string(i);
-        kit.Picture(sky, name + "Side", {at.x, at.y - kSide * 0.5f}, {kBlock, kSide}, "", theme.groundSide);
-        kit.Picture(sky, name + "Top", {at.x, at.y + 8}, {kBlock, 44}, "",
-                    i == 3 ? theme.turnStart : theme.groundTop);
-    }
+    SceneObject& frame =
+        kit.Picture(page, base + "Preview", {0, 110}, {664, 664}, "", kPreviewFrame).sceneObject();
+    SceneObject& view = kit.Node(frame, base + "PreviewView", {}, {640, 640});
+    ShowLevelPreview(view.AddComponent<Viewport>(), MakeLevelPreview(kit.engine(), theme), theme);
 }
 
 RectTransform& AddLevelPage(Menu& m, int index) {

@@ -17,9 +17,13 @@ SceneObject& MakeCoin(Engine& engine, const LevelPalette& palette) {
     SceneObject& coin = engine.CreateTemplate("Coin");
     coin.SetTag("Coin");
     coin.AddComponent<CoinController>().meshCollider = &AddSphere(coin, 0.55f, {}, /*trigger=*/true);
+    ShowCoin(coin, palette);
+    return coin;
+}
+
+void ShowCoin(SceneObject& coin, const LevelPalette& palette) {
     SceneObject& face = Part(coin, "Face", MeshDesc::Cylinder(0.9f, 0.14f, 18), palette.coin, {}, {90, 0, 0});
     Part(face, "Rim", MeshDesc::Cylinder(0.55f, 0.18f, 18), palette.fireCore);
-    return coin;
 }
 
 namespace {

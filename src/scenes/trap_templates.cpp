@@ -72,28 +72,39 @@ ParticleSystem& Glow(SceneObject& object, Color color, float size) {
 }
 
 constexpr float kOnPlate = kPlateY + kPlateThickness / 2;
+constexpr float kThornTips = 0.2f;  // above the plate while the thorns wait
 
 }  // namespace
 
-// A marker runs across the pad, one step every frame of its fast cycle: the cycle reads as motion,
-// not as a flashing light. Pads are never turned, and runs go along +x as well as +z, so it runs
-// along the diagonal between them: a bar stepping along z alone slides sideways on every run along x.
+// Chevrons stream back across the pad, against the runner, one small step every frame of its fast
+// cycle: the cycle reads as motion, never as a flashing light. Their dark area is the same in every
+// frame, and a spot of the pad sees a chevron pass once per cycle of ten frames (0.5 s): two flashes
+// a second at most, well below three. Pads are never turned and runs go along +x as well as +z, so the
+// chevrons run along the diagonal between them and point back down both kinds of run.
 SceneObject& MakeSpeedDownTrap(Engine& engine, const LevelPalette& palette) {
+    constexpr int kChevrons = 3, kFrames = 10;
+    constexpr float kStep = kPlateSide / (kChevrons + 2);  // between tips; one more step of travel
+    const float side = kPlateSide - kStep;
     std::vector<MeshDesc> frames;
-    for (const float t : {-0.7f, -0.25f, 0.25f, 0.7f})
-        frames.push_back(MeshDesc::Box({0.6f, 0.05f, 0.6f}).At({t, kOnPlate + 0.03f, t}));
+    for (int k = 0; k < kFrames; ++k) {
+        const float t = kStep * (0.5f - static_cast<float>(k) / kFrames);
+        frames.push_back(
+            MeshDesc::Chevrons({side, 0.05f, side}, kChevrons, 0.2f).At({t, kOnPlate + 0.03f, t}));
+    }
     SceneObject& trap = PlateTrap(engine, palette, "SpeedDownTrap", "SpeedDownTrap", palette.speedDown,
                                   palette.speedDownStripe, frames);
     trap.AddComponent<SpeedDownTrapController>().listSPtrapMesh = frames;
     return trap;
 }
 
-// The spikes wait inside the block, tips under the plate; when they spring the trap rises and the
-// block with its plate stays, so they come up through the plate.
+// The spikes wait inside the block with only their tips through the plate, so a trap lying in wait
+// already reads as spikes; when they spring the trap rises and the block with its plate stays, so
+// they come up through the plate.
 SceneObject& MakeThornTrap(Engine& engine, const LevelPalette& palette) {
     SceneObject& trap = TrapBlock(engine, "ThornTrap", "ThornTrap");
     const Vec3 spikes{2.3f, 0.55f, 2.3f};
-    Part(trap, "Thorns", MeshDesc::Spikes(spikes, 4), palette.steel, {0, kPlateY - spikes.y / 2 - 0.02f, 0});
+    Part(trap, "Thorns", MeshDesc::Spikes(spikes, 4), palette.steel,
+         {0, kOnPlate + kThornTips - spikes.y / 2, 0});
     SceneObject& base = engine.CreateObject("Block", &trap);
     ShowGroundBlock(base, palette);
     Part(base, "Plate", MeshDesc::Box({kPlateSide, kPlateThickness, kPlateSide}), palette.dark,
@@ -102,22 +113,24 @@ SceneObject& MakeThornTrap(Engine& engine, const LevelPalette& palette) {
     return trap;
 }
 
-// Flames over the plate whose height changes with every frame of the cycle: the fire flickers.
+// Round flame tongues over the plate whose height changes with every frame of the cycle: the fire
+// flickers up, where thorns are square and ice is crystals.
 SceneObject& MakeFireTrap(Engine& engine, const LevelPalette& palette) {
     std::vector<MeshDesc> frames;
-    for (const float h : {0.35f, 0.6f, 0.45f})
-        frames.push_back(MeshDesc::Spikes({2.2f, h, 2.2f}, 3).At({0, kOnPlate + h / 2, 0}));
+    for (const float h : {0.55f, 1.0f, 0.75f})
+        frames.push_back(MeshDesc::Spikes({2.2f, h, 2.2f}, 3, 7).At({0, kOnPlate + h / 2, 0}));
     SceneObject& trap =
         PlateTrap(engine, palette, "FireTrap", "FireTrap", palette.fire, palette.fireCore, frames);
     trap.AddComponent<IceAndFireTrapController>().listMesh = frames;
     return trap;
 }
 
-// Crystals on the plate whose pattern changes with every frame of the cycle: the ice glints.
+// Six-sided ice crystals standing on the plate that shrink a little and grow back, slowly enough
+// (0.8 s a cycle) that their tips glint rather than flash.
 SceneObject& MakeIceTrap(Engine& engine, const LevelPalette& palette) {
     std::vector<MeshDesc> frames;
-    for (const int n : {3, 4})
-        frames.push_back(MeshDesc::Spikes({2.2f, 0.22f, 2.2f}, n).At({0, kOnPlate + 0.11f, 0}));
+    for (const float h : {0.8f, 0.74f, 0.68f, 0.74f})
+        frames.push_back(MeshDesc::Crystals({2.2f, h, 2.2f}, 3).At({0, kOnPlate + h / 2, 0}));
     SceneObject& trap =
         PlateTrap(engine, palette, "IceTrap", "IceTrap", palette.ice, palette.iceCore, frames);
     trap.AddComponent<IceAndFireTrapController>().listMesh = frames;
@@ -131,8 +144,9 @@ SceneObject& MakeIceTrap(Engine& engine, const LevelPalette& palette) {
 SceneObject& MakeSawTrap(Engine& engine, const LevelPalette& palette) {
     const Vec3 offset{-kSawShift, 0, 0};
     SceneObject& trap = TrapBlock(engine, "SawTrap", "SawTrap", offset);
-    SceneObject& blade =
-        Part(trap, "Blade", MeshDesc::Blade(1.4f, 0.14f, 12), palette.steel, {-0.5f, kBlockTop, 0});
+    MeshDesc teeth = MeshDesc::Blade(1.4f, 0.14f, 10);
+    teeth.toothDepth = 0.3f;  // deep teeth, so the spin shows
+    SceneObject& blade = Part(trap, "Blade", teeth, palette.steel, {-0.5f, kBlockTop, 0});
     blade.SetTag("Saw");
     AddBox(blade, {1.4f, 1.4f, 0.2f}, {}, /*trigger=*/true);
     ShowGroundBlock(trap, palette, offset);
@@ -158,7 +172,11 @@ SceneObject& MakeTorusTrap(Engine& engine, const LevelPalette& palette) {
 SceneObject& MakeBullet(Engine& engine, const LevelPalette& palette) {
     SceneObject& bullet = engine.CreateTemplate("Bullet");
     bullet.SetTag("Bullet");
-    Show(bullet, MeshDesc::Sphere(0.55f, 10, 6), palette.bullet);
+    // Long along its flight (the torus turns it to fly along its own z), so it reads as a shot and
+    // not as another ball beside the round fireball and the torus's eye.
+    MeshDesc shot = MeshDesc::Sphere(1, 10, 6);
+    shot.size = {0.45f, 0.45f, 1.1f};
+    Show(bullet, shot, palette.bullet);
     AddSphere(bullet, 0.3f, {}, /*trigger=*/true);
     Glow(bullet, palette.bullet->color(), 0.35f);
     bullet.AddComponent<BulletController>();

@@ -8,6 +8,7 @@
 #include "backends/gl/font_atlas.h"
 #include "backends/gl/gl_api.h"
 #include "backends/gl/gl_shaders.h"
+#include "backends/gl/preview_pass.h"
 #include "backends/gl/quad_indices.h"
 #include "backends/gl/render_view.h"
 #include "backends/gl/shadow_pass.h"
@@ -47,6 +48,7 @@ struct GlRenderer::Impl {
     bool shadows = true;
     std::unique_ptr<SoftPass> soft;
     std::unique_ptr<UiPass> ui;
+    std::unique_ptr<PreviewPass> preview;
     std::unique_ptr<FloorPass> floor;
     GlProgram sky;
     std::unique_ptr<GlVertexArray> emptyArray;  // core profiles draw nothing without a vertex array
@@ -97,7 +99,12 @@ bool GlRenderer::Impl::Build(const GlConfig& config, std::string& error) {
     if (world) shadow = ShadowPass::Create(gl, dialect, error);
     if (shadow) soft = SoftPass::Create(gl, dialect, *quads, error);
     if (soft) ui = UiPass::Create(gl, dialect, *quads, *atlas, error);
-    if (ui) floor = FloorPass::Create(gl, dialect, error);
+    if (ui) preview = PreviewPass::Create(gl, dialect, error);
+    if (preview)
+        ui->SetViewportDrawer([this](const Viewport& v, const UiRect& rect, const UiRect& clip) {
+            preview->Draw(v, rect, clip, width, height, stats);
+        });
+    if (preview) floor = FloorPass::Create(gl, dialect, error);
     if (floor) sky = GlProgram::Build(gl, dialect, "sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!sky.valid()) return false;
     emptyArray = std::make_unique<GlVertexArray>(gl);

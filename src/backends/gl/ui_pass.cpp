@@ -19,6 +19,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_world.h"
+#include "platform/ui/viewport.h"
 
 namespace vorla {
 
@@ -190,6 +191,8 @@ void UiPass::Visit(Engine& engine, const Canvas& canvas, SceneObject& object, co
             DrawImage(*panel, at, tint, panel->cornerRadius);
         } else if (const auto* image = dynamic_cast<const Image*>(widget)) {
             DrawImage(*image, at, tint, 0);
+        } else if (const auto* viewport = dynamic_cast<const Viewport*>(widget)) {
+            DrawViewport(*viewport, at.rect);
         }
     }
     // The keyboard's control wears a ring a little outside it, over whatever it draws.
@@ -249,6 +252,14 @@ void UiPass::DrawImage(const Image& image, const Placed& at, Color tint, float c
             break;
         }
     }
+}
+
+// What the interface drew so far goes first, so the view lies over it and under what comes after.
+void UiPass::DrawViewport(const Viewport& viewport, const UiRect& rect) {
+    // A view on a page sent aside costs nothing, not even a break in the batches around it.
+    if (!viewportDrawer_ || Viewport::VisibleArea(rect, clip_).empty()) return;
+    Flush(*stats_);
+    viewportDrawer_(viewport, rect, clip_);
 }
 
 void UiPass::DrawSymbol(std::string_view utf8, const UiRect& rect, Color color) {

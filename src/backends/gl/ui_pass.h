@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,7 @@ class UiWorld;
 class Image;
 class Label;
 class SceneObject;
+class Viewport;
 struct UiPlacement;
 
 class UiPass {
@@ -38,6 +40,10 @@ public:
                                           FontAtlas& atlas, std::string& error);
 
     void Draw(Engine& engine, int framebufferWidth, int framebufferHeight, FrameStats& stats);
+
+    // Draws a 3D view in its place among the interface's draws: its rect and clip in framebuffer pixels.
+    using ViewportDrawer = std::function<void(const Viewport&, const UiRect& rect, const UiRect& clip)>;
+    void SetViewportDrawer(ViewportDrawer drawer) { viewportDrawer_ = std::move(drawer); }
 
 private:
     struct Vertex {
@@ -96,6 +102,7 @@ private:
     float PressScale(const UiWorld& ui, const Control& control, double now);
     void DrawImage(const Image& image, const Placed& at, Color tint, float cornerUnits);
     void DrawLabel(const Label& label, const Placed& at, Color tint, bool bold);
+    void DrawViewport(const Viewport& viewport, const UiRect& rect);
     void DrawSymbol(std::string_view utf8, const UiRect& rect, Color color);
     void AddText(const std::vector<GlyphQuad>& quads, float dx, float dy, float pixelSize, Color color);
     void AddRoundRect(const UiRect& r, Color color, float radius, float ring = 0);
@@ -130,6 +137,7 @@ private:
     UiRect clip_;
     bool clipSet_ = false;
     bool reducedMotion_ = false;  // of the frame being drawn
+    ViewportDrawer viewportDrawer_;
 };
 
 }  // namespace vorla

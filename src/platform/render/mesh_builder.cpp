@@ -230,6 +230,40 @@ void AddBlade(Builder& b, const MeshDesc& d) {
     }
 }
 
+// Each chevron is two boxes: the arm along x with the tip's corner, and the rest of the arm along z.
+void AddChevrons(Builder& b, const MeshDesc& d) {
+    const Vec3 h = d.size * 0.5f;
+    const int n = std::max(1, d.count);
+    const float stepX = d.size.x / static_cast<float>(n + 1), stepZ = d.size.z / static_cast<float>(n + 1);
+    const float width = Clamp(d.bevel, 0.0f, 0.99f * std::min(stepX, stepZ));
+    auto box = [&](float x0, float x1, float z0, float z1) {
+        MeshDesc piece = MeshDesc::Box({x1 - x0, d.size.y, z1 - z0});
+        piece.center = d.center + Vec3{(x0 + x1) / 2, 0, (z0 + z1) / 2};
+        AddBox(b, piece);
+    };
+    for (int i = 0; i < n; ++i) {
+        const float x = -h.x + stepX * static_cast<float>(i), z = -h.z + stepZ * static_cast<float>(i);
+        box(x, x + 2 * stepX, z, z + width);
+        box(x, x + width, z + width, z + 2 * stepZ);
+    }
+}
+
+// A prism with a pointed top: its walls rise to 60% of its height, the point takes the rest.
+void AddCrystals(Builder& b, const MeshDesc& d) {
+    const Vec3 h = d.size * 0.5f;
+    const int n = std::max(1, d.count);
+    const float cellX = d.size.x / static_cast<float>(n), cellZ = d.size.z / static_cast<float>(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const float height = (i + j) % 2 == 0 ? d.size.y : d.size.y * 2 / 3;
+            const float top = -h.y + height, shoulder = -h.y + 0.6f * height;
+            const ProfilePoint crystal[] = {{0, top}, {1, shoulder}, {1, -h.y}, {0, -h.y}};
+            const Vec3 c = d.center + Vec3{-h.x + (static_cast<float>(i) + 0.5f) * cellX, 0,
+                                           -h.z + (static_cast<float>(j) + 0.5f) * cellZ};
+            Lathe(b, crystal, 4, c, cellX * 0.3f, cellZ * 0.3f, std::max(3, d.segments));
+        }
+}
+
 }  // namespace
 
 MeshData BuildMesh(const MeshDesc& desc) {
@@ -262,6 +296,12 @@ MeshData BuildMesh(const MeshDesc& desc) {
             break;
         case MeshShape::Blade:
             AddBlade(b, desc);
+            break;
+        case MeshShape::Chevrons:
+            AddChevrons(b, desc);
+            break;
+        case MeshShape::Crystals:
+            AddCrystals(b, desc);
             break;
     }
     return mesh;

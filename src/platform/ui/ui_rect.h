@@ -24,6 +24,14 @@ struct UiRect {
     constexpr bool Overlaps(const UiRect& o) const {
         return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
     }
+    // The part both cover; empty (zero size) when they do not overlap.
+    constexpr UiRect Intersection(const UiRect& o) const {
+        const float x0 = x > o.x ? x : o.x, y0 = y > o.y ? y : o.y;
+        const float x1 = x + width < o.x + o.width ? x + width : o.x + o.width;
+        const float y1 = y + height < o.y + o.height ? y + height : o.y + o.height;
+        if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     constexpr bool operator==(const UiRect&) const = default;
 
     static constexpr UiRect FromCorners(Vec2 a, Vec2 b) {
