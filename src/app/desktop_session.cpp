@@ -38,6 +38,7 @@
 #include "platform/system_language.h"
 #include "platform/time.h"
 #include "progress/daily_path.h"
+#include "scenes/main_scene.h"
 #include "ui/pause_screen.h"
 #include "ui/start_notice.h"
 
@@ -48,8 +49,6 @@ namespace {
 constexpr double kDemoRestartAfter = 3.0;  // seconds of game over before the demo plays again
 constexpr int kPausedFrameRate = 10;       // a paused game only needs to redraw its still picture
 constexpr double kLongestPause = 0.1;      // of a count-in step: a hitch never skips the count
-// The menu's sky, shown while the window waits for its first scene.
-constexpr Color kMenuSkyTop{0.3f, 0.45f, 0.95f, 1}, kMenuSkyBottom{0.95f, 0.75f, 0.85f, 1};
 
 // Ctrl+C or a polite kill closes the window as its close button would, so the save is flushed.
 volatile std::sig_atomic_t closeSignalled = 0;

@@ -59,8 +59,8 @@ constexpr int kMenuFrameRate = 60;
 
 void AddStage(Engine& engine) {
     RenderSettings& sky = engine.render().settings();
-    sky.skyTopColor = {0.3f, 0.45f, 0.95f, 1};
-    sky.skyBottomColor = {0.95f, 0.75f, 0.85f, 1};
+    sky.skyTopColor = kMenuSkyTop;
+    sky.skyBottomColor = kMenuSkyBottom;
     sky.fogColor = {0.9f, 0.75f, 0.85f, 1};
     sky.ambientColor = {0.55f, 0.55f, 0.62f, 1};
 
