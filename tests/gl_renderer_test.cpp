@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,9 +321,8 @@ TEST_P(GlRendererTest, ALevelCardPreviewShowsItsLevelsPath) {
     engine.LoadSceneNow("Main");
     Draw();
     SlidingManager& pages = *engine.FindObject("SlidingManager")->GetComponent<SlidingManager>();
-    void (SlidingManager::*const open[])() = {&SlidingManager::openLevelOne, &SlidingManager::openLevelTwo,
-                                              &SlidingManager::openLevelThree,
-                                              &SlidingManager::openLevelFour};
+    const std::function<void()> open[] = {[&] { pages.openLevelOne(); }, [&] { pages.openLevelTwo(); },
+                                          [&] { pages.openLevelThree(); }, [&] { pages.openLevelFour(); }};
     const char* const names[] = {"levelOne", "levelTwo", "levelThree", "levelFour"};
     // A colour's shares of red and green: shading scales it and keeps them, roughly.
     const auto shares = [](float r, float g, float b) {
@@ -331,7 +331,7 @@ TEST_P(GlRendererTest, ALevelCardPreviewShowsItsLevelsPath) {
     };
     for (int level = 0; level < 4; ++level) {
         SCOPED_TRACE(names[level]);
-        (pages.*open[level])();
+        open[level]();
         for (int i = 0; i < 30; ++i) Draw();
         const Viewport& view =
             *engine.FindObject(std::string(names[level]) + "PreviewView")->GetComponent<Viewport>();
