@@ -178,9 +178,7 @@ nlohmann::json PlayBack(const Replay& run) {
     services.prefs = std::make_unique<MemoryPreferences>();
     Engine engine(std::move(services));
     ReplayPlayback playback(run);
-    playback.Prepare(engine);
-    engine.LoadSceneNow(run.level);
-    playback.PlayRest(engine, StepSeconds(60));
+    playback.PlayAll(engine);
     EXPECT_EQ(playback.Verdict("played-back"), 0);
     return nlohmann::json::parse(playback.Summary());
 }

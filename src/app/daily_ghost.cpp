@@ -9,10 +9,8 @@
 #include "app/run_replays.h"
 #include "flow/game_manager.h"
 #include "platform/engine.h"
-#include "platform/fixed_step.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
-#include "platform/scene_registry.h"
 #include "progress/daily_path.h"
 #include "progress/daily_run.h"
 #include "progress/score_manager.h"
@@ -48,11 +46,7 @@ bool PlayToTheEnd(const Replay& replay, std::string& error) {
     EngineServices services;
     services.prefs = std::make_unique<MemoryPreferences>();
     Engine engine(std::move(services));
-    ReplayPlayback playback(replay);
-    playback.Prepare(engine);
-    engine.LoadSceneNow(replay.level);
-    const SceneInfo* scene = SceneRegistry::Find(replay.level);
-    playback.PlayRest(engine, StepSeconds(scene ? scene->frameRate : 60));
+    ReplayPlayback(replay).PlayAll(engine);
     const int score = ScoreManager::Instance ? ScoreManager::Instance->Score() : 0;
     if (score == replay.score) return true;
     error = "its presses score " + std::to_string(score) + ", not the " + std::to_string(replay.score) +

@@ -10,6 +10,7 @@
 #include "app/replay_game.h"
 #include "flow/game_manager.h"
 #include "platform/engine.h"
+#include "platform/fixed_step.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene_registry.h"
@@ -221,6 +222,13 @@ void ReplayPlayback::PlayRest(Engine& engine, float step) {
         engine.Frame(step);
         Stepped();
     }
+}
+
+void ReplayPlayback::PlayAll(Engine& engine) {
+    Prepare(engine);
+    engine.LoadSceneNow(replay_.level);
+    const SceneInfo* scene = SceneRegistry::Find(replay_.level);
+    PlayRest(engine, StepSeconds(scene ? scene->frameRate : 60));
 }
 
 std::string ReplayPlayback::Summary() const {

@@ -84,6 +84,8 @@ public:
     void Stepped();
     // Steps the rest of the run unseen, `step` seconds a step.
     void PlayRest(Engine& engine, float step);
+    // The whole run unseen in `engine`: prepares it, loads its level and steps it at the level's rate.
+    void PlayAll(Engine& engine);
     bool done() const { return step_ >= replay_.steps || reloaded_; }
     const std::string& level() const { return replay_.level; }
     int width() const { return replay_.width; }
