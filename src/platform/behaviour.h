@@ -24,6 +24,8 @@ public:
     Behaviour() = default;
     Behaviour(const Behaviour& o) : Component(o) {}
 
+    Behaviour* AsBehaviour() final { return this; }
+
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnFirstFrame() {}

@@ -113,6 +113,10 @@ public:
     // Lists the references this component holds, so a clone can move them to the copies.
     virtual void VisitReferences(const ReferenceMap&) {}
 
+    // This component as a behaviour, or null; asked for every report and callback, so a virtual call
+    // rather than a dynamic_cast.
+    virtual Behaviour* AsBehaviour() { return nullptr; }
+
 protected:
     // The component joined the live world (scene load or clone), before any creation callback of it.
     virtual void OnAttach() {}

@@ -147,7 +147,7 @@ void Engine::Bring(std::vector<SceneObject*>& objects) {
         // Components may be added during these callbacks: index, not iterator.
         for (std::size_t i = 0; i < o->components_.size() && !o->destroyed_; ++i) {
             Component& c = *o->components_[i];
-            if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->created_) {
+            if (Behaviour* b = c.AsBehaviour(); b && !b->created_) {
                 b->sequence_ = nextSequence_++;
                 AddBehaviour(*b);
                 b->created_ = true;
@@ -177,7 +177,7 @@ void Engine::ComponentAdded(SceneObject& o, Component& c) {
     if (!o.live_ || o.destroyed_) return;  // templates and batched objects come alive later
     c.OnAttach();
     if (c.listensForVisibility()) render_->ListenerAdded(o);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (Behaviour* b = c.AsBehaviour()) {
         b->sequence_ = nextSequence_++;
         AddBehaviour(*b);
         b->created_ = true;
@@ -189,7 +189,7 @@ void Engine::ComponentAdded(SceneObject& o, Component& c) {
 void Engine::SyncComponent(Component& c) {
     const SceneObject& o = *c.owner_;
     bool active = c.enabled_ && o.live_ && o.activeInHierarchy_ && !o.destroyed_;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) active = active && b->created_;
+    if (const Behaviour* b = c.AsBehaviour()) active = active && b->created_;
     if (active == c.notifiedActive_) return;
     c.notifiedActive_ = active;
     c.OnActiveChanged(active);
@@ -234,7 +234,7 @@ void Engine::DestroyImmediate(SceneObject& object) {
     }
     for (SceneObject* o : subtree)
         for (const auto& c : o->components_) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            Behaviour* b = c->AsBehaviour();
             if (!b || !b->created_) continue;
             scheduler_.StopAll(*b);
             scheduler_.Cancel(*b, nullptr);

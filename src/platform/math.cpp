@@ -12,19 +12,24 @@ float WrapDegrees(float d) {
     return d >= 360.0f ? 0.0f : d;
 }
 
-}  // namespace
-
-Quat Quat::AxisAngle(Vec3 axis, float degrees) {
-    const Vec3 n = Normalize(axis);
+// The turn about a unit axis. Most Euler turns leave two angles at zero, whose sine (of the same
+// sign) and cosine are exact, so those skip the library calls.
+Quat UnitAxisAngle(Vec3 n, float degrees) {
     const float half = degrees * kDegToRad * 0.5f;
-    const float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    const float s = half == 0 ? half : std::sin(half);
+    const float c = half == 0 ? 1.0f : std::cos(half);
+    return {n.x * s, n.y * s, n.z * s, c};
 }
 
+}  // namespace
+
+Quat Quat::AxisAngle(Vec3 axis, float degrees) { return UnitAxisAngle(Normalize(axis), degrees); }
+
 Quat Quat::Euler(Vec3 d) {
-    const Quat qx = AxisAngle({1, 0, 0}, d.x);
-    const Quat qy = AxisAngle({0, 1, 0}, d.y);
-    const Quat qz = AxisAngle({0, 0, 1}, d.z);
+    // The basis axes are of unit length already: normalising them gives them back bit for bit.
+    const Quat qx = UnitAxisAngle({1, 0, 0}, d.x);
+    const Quat qy = UnitAxisAngle({0, 1, 0}, d.y);
+    const Quat qz = UnitAxisAngle({0, 0, 1}, d.z);
     return qy * qx * qz;
 }
 

@@ -16,10 +16,12 @@ void Transform::MarkDirty() {
         physicsQueued_ = true;
         owner_->engine_->physicsMoves_.push_back(physicsSlot_);
     }
-    // A dirty node's descendants are dirty too, so the walk can stop there; the version still grows
-    // for every node whose world pose moves, which is what pollers watch.
     dirty_ = true;
-    for (SceneObject* child : owner_->children_) child->transform_.MarkDirty();
+    // A dirty node's descendants are dirty too, and their physics slots queued (reading a pose is what
+    // cleans it, and draining a slot reads it), so the walk stops at them: a runner moved several times
+    // in a frame walks its limbs once.
+    for (SceneObject* child : owner_->children_)
+        if (!child->transform_.dirty_) child->transform_.MarkDirty();
 }
 
 void Transform::Refresh() const {

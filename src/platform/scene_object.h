@@ -58,8 +58,12 @@ public:
     Vec3 TransformPoint(Vec3 local) const { return localToWorld().TransformPoint(local); }
     Vec3 InverseTransformPoint(Vec3 world) const;
 
-    // Grows each time the world transform changes, the parent's included; others poll it.
-    std::uint32_t version() const { return version_; }
+    // Grows each time the world transform changes after it was last read, the parent's included;
+    // others poll it. Polling reads the pose, so the next change shows.
+    std::uint32_t version() const {
+        Refresh();
+        return version_;
+    }
 
 private:
     friend class SceneObject;

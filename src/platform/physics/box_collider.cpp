@@ -8,10 +8,17 @@
 namespace vorla {
 
 WorldShape BoxCollider::WorldShapeNow() const {
-    const Vec3 axes[3] = {WorldAxis(0), WorldAxis(1), WorldAxis(2)};
+    // Each column's length serves both its axis and its half extent.
+    const Mat4& m = transform().localToWorld();
+    Vec3 axes[3];
     Vec3 half;
-    for (int i = 0; i < 3; ++i) half[i] = std::fabs(size[i]) * 0.5f * Length(WorldColumn(i));
-    return WorldShape::Box(transform().TransformPoint(center), axes, half);
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 column{m.m[4 * i], m.m[4 * i + 1], m.m[4 * i + 2]};
+        const float length = Length(column);
+        axes[i] = UnitAxis(column, length);
+        half[i] = std::fabs(size[i]) * 0.5f * length;
+    }
+    return WorldShape::Box(m.TransformPoint(center), axes, half);
 }
 
 }  // namespace vorla

@@ -14,7 +14,8 @@ BroadPhase::BroadPhase() : buckets_(kBuckets) {
 
 int BroadPhase::Cell(float coordinate) const {
     // Clamped so that far-flung objects (a body falling for minutes) stay in range of int.
-    const float c = Clamp(std::floor(coordinate / kCellSize), -1e8f, 1e8f);
+    // Halving is exact, so multiplying by the inverse gives what dividing would.
+    const float c = Clamp(std::floor(coordinate * kInverseCellSize), -1e8f, 1e8f);
     return static_cast<int>(c);
 }
 

@@ -20,6 +20,7 @@ struct CellRange {
 class BroadPhase {
 public:
     static constexpr float kCellSize = 2.0f;
+    static constexpr float kInverseCellSize = 1.0f / kCellSize;
 
     BroadPhase();
 

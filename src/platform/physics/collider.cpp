@@ -28,7 +28,13 @@ Vec3 Collider::WorldColumn(int i) const {
 }
 
 Vec3 Collider::WorldAxis(int i) const {
-    Vec3 a = Normalize(WorldColumn(i));
+    const Vec3 column = WorldColumn(i);
+    return UnitAxis(column, Length(column));
+}
+
+Vec3 Collider::UnitAxis(Vec3 column, float length) {
+    // As Normalize does it.
+    Vec3 a = length > 1e-12f ? column / length : Vec3{};
     for (int k = 0; k < 3; ++k) {
         if (std::fabs(a[k]) < 1e-6f) a[k] = 0;
         if (std::fabs(a[k]) > 1 - 1e-6f) a[k] = a[k] > 0 ? 1.0f : -1.0f;

@@ -59,6 +59,8 @@ protected:
     // That axis of unit length, with the tiny round-off of quarter turns removed so turned boxes keep
     // exact bounds.
     Vec3 WorldAxis(int i) const;
+    // The same for a column whose length is known.
+    static Vec3 UnitAxis(Vec3 column, float length);
 
     PhysicsWorld* world() const { return world_; }
 

@@ -44,7 +44,7 @@ template <class Report>
 void TellBehaviours(SceneObject& object, Report&& report) {
     const auto& components = object.components();
     for (std::size_t i = 0; i < components.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(components[i].get()); b && b->isActiveAndEnabled()) report(*b);
+        if (Behaviour* b = components[i]->AsBehaviour(); b && b->isActiveAndEnabled()) report(*b);
 }
 
 template <class T>

@@ -253,16 +253,17 @@ bool RayCapsule(const Capsule& cap, Vec3 origin, Vec3 dir, float maxT, float& t,
 // Separating axes of two oriented boxes (Ericson 4.4.1); the boxes overlap when every axis shows a
 // penetration deeper than the slop.
 bool BoxesOverlap(const WorldShape& a, const WorldShape& b, float slop) {
-    float r[3][3], absR[3][3];
-    for (int i = 0; i < 3; ++i)
+    // Most pairs part on one of a's faces (a wide trigger against the blocks near it), so each row of
+    // the rotation is made only when the faces before it did not part them.
+    float r[3][3], absR[3][3], t[3];
+    const Vec3 d = b.center - a.center;
+    const Vec3 ha = a.half, hb = b.half;
+    for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             r[i][j] = Dot(a.axis[i], b.axis[j]);
             absR[i][j] = std::fabs(r[i][j]) + 1e-6f;
         }
-    const Vec3 d = b.center - a.center;
-    const float t[3] = {Dot(d, a.axis[0]), Dot(d, a.axis[1]), Dot(d, a.axis[2])};
-    const Vec3 ha = a.half, hb = b.half;
-    for (int i = 0; i < 3; ++i) {
+        t[i] = Dot(d, a.axis[i]);
         const float rb = hb.x * absR[i][0] + hb.y * absR[i][1] + hb.z * absR[i][2];
         if (ha[i] + rb - std::fabs(t[i]) <= slop) return false;
     }

@@ -97,8 +97,7 @@ void RenderWorld::TellBecameVisible(Renderer& r) {
     const auto& components = r.sceneObject().components();
     // By index: a callback may add components.
     for (std::size_t i = 0; i < components.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(components[i].get()); b && b->isActiveAndEnabled())
-            b->OnBecameVisible();
+        if (Behaviour* b = components[i]->AsBehaviour(); b && b->isActiveAndEnabled()) b->OnBecameVisible();
 }
 
 }  // namespace vorla
