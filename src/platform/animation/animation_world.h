@@ -13,7 +13,8 @@ class ParticleSystem;
 class AnimationWorld {
 public:
     // Animators take their transitions and advance, then every trigger still set is dropped;
-    // particle systems simulate.
+    // particle systems that are alive (playing or showing particles) simulate. Most lie idle in pools,
+    // so only the live ones are walked.
     void Update(float dt);
 
     const std::vector<Animator*>& animators() const { return animators_; }
@@ -24,11 +25,17 @@ private:
     friend class ParticleSystem;
     void Add(Animator& a) { animators_.push_back(&a); }
     void Remove(Animator& a);
-    void Add(ParticleSystem& p) { particleSystems_.push_back(&p); }
+    void Add(ParticleSystem& p) {
+        particleSystems_.push_back(&p);
+        alive_.reserve(particleSystems_.capacity());  // so waking never allocates in play
+    }
     void Remove(ParticleSystem& p);
+    // The system started playing; it stays on the live list until it is no longer alive.
+    void Wake(ParticleSystem& p);
 
     std::vector<Animator*> animators_;
     std::vector<ParticleSystem*> particleSystems_;
+    std::vector<ParticleSystem*> alive_;
 };
 
 }  // namespace vorla

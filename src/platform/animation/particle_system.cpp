@@ -34,10 +34,15 @@ float ParticleSystem::NextFloat() {
 
 void ParticleSystem::OnAttach() {
     state_.rng = randomSeed ? randomSeed : 0x5eed0000ULL + sceneObject().id();
-    sceneObject().engine().render().animation().Add(*this);
+    state_.world = &sceneObject().engine().render().animation();
+    state_.world->Add(*this);
+    if (IsAlive()) state_.world->Wake(*this);
 }
 
-void ParticleSystem::OnDetach() { sceneObject().engine().render().animation().Remove(*this); }
+void ParticleSystem::OnDetach() {
+    state_.world->Remove(*this);
+    state_.world = nullptr;
+}
 
 void ParticleSystem::OnActiveChanged(bool active) {
     Stop();
@@ -56,6 +61,7 @@ void ParticleSystem::Play() {
     state_.toEmit = 0;
     state_.cycleOver = false;
     state_.burstDue = true;
+    if (state_.world) state_.world->Wake(*this);
 }
 
 void ParticleSystem::Stop() {

@@ -30,6 +30,8 @@ enum class EmitShape : std::uint8_t {
     Sphere,  // every way
 };
 
+class AnimationWorld;
+
 class ParticleSystem : public Component {
 public:
     // Tuning, authored with the effect.
@@ -96,6 +98,8 @@ private:
         bool cycleOver = false;
         bool burstDue = false;
         bool emission = true;
+        AnimationWorld* world = nullptr;  // while attached
+        bool awake = false;               // on the world's live list
     };
 
     void Simulate(float dt);

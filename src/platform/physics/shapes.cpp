@@ -254,19 +254,20 @@ bool RayCapsule(const Capsule& cap, Vec3 origin, Vec3 dir, float maxT, float& t,
 // penetration deeper than the slop.
 bool BoxesOverlap(const WorldShape& a, const WorldShape& b, float slop) {
     // Most pairs part on one of a's faces (a wide trigger against the blocks near it), so each row of
-    // the rotation is made only when the faces before it did not part them.
+    // the rotation is made only when the faces before it did not part them, one face at a time.
     float r[3][3], absR[3][3], t[3];
     const Vec3 d = b.center - a.center;
     const Vec3 ha = a.half, hb = b.half;
-    for (int i = 0; i < 3; ++i) {
+    const auto partsOnFaceOfA = [&](int i, float hai) {
         for (int j = 0; j < 3; ++j) {
             r[i][j] = Dot(a.axis[i], b.axis[j]);
             absR[i][j] = std::fabs(r[i][j]) + 1e-6f;
         }
         t[i] = Dot(d, a.axis[i]);
         const float rb = hb.x * absR[i][0] + hb.y * absR[i][1] + hb.z * absR[i][2];
-        if (ha[i] + rb - std::fabs(t[i]) <= slop) return false;
-    }
+        return hai + rb - std::fabs(t[i]) <= slop;
+    };
+    if (partsOnFaceOfA(0, ha.x) || partsOnFaceOfA(1, ha.y) || partsOnFaceOfA(2, ha.z)) return false;
     for (int j = 0; j < 3; ++j) {
         const float ra = ha.x * absR[0][j] + ha.y * absR[1][j] + ha.z * absR[2][j];
         const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
