@@ -12,17 +12,6 @@ BroadPhase::BroadPhase() : buckets_(kBuckets) {
     oversize_.reserve(16);
 }
 
-int BroadPhase::Cell(float coordinate) const {
-    // Clamped so that far-flung objects (a body falling for minutes) stay in range of int.
-    // Halving is exact, so multiplying by the inverse gives what dividing would.
-    const float c = Clamp(std::floor(coordinate * kInverseCellSize), -1e8f, 1e8f);
-    return static_cast<int>(c);
-}
-
-CellRange BroadPhase::RangeOf(const Aabb& b) const {
-    return {Cell(b.min.x), Cell(b.min.z), Cell(b.max.x), Cell(b.max.z)};
-}
-
 void BroadPhase::Insert(int proxy, const CellRange& r) {
     if (Oversize(r)) {
         oversize_.push_back(proxy);

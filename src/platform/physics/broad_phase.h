@@ -5,6 +5,7 @@
 // short list that every query visits.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +25,9 @@ public:
 
     BroadPhase();
 
-    CellRange RangeOf(const Aabb& bounds) const;
+    CellRange RangeOf(const Aabb& b) const {
+        return {Cell(b.min.x), Cell(b.min.z), Cell(b.max.x), Cell(b.max.z)};
+    }
     void Insert(int proxy, const CellRange& cells);
     void Remove(int proxy, const CellRange& cells);
 
@@ -33,7 +36,13 @@ public:
     const std::vector<int>& Bucket(int x, int z) const { return buckets_[Hash(x, z)]; }
     const std::vector<int>& oversize() const { return oversize_; }
 
-    int Cell(float coordinate) const;
+    // Inline: every moved collider and every query asks for four.
+    int Cell(float coordinate) const {
+        // Clamped so that far-flung objects (a body falling for minutes) stay in range of int.
+        // Halving is exact, so multiplying by the inverse gives what dividing would.
+        const float c = Clamp(std::floor(coordinate * kInverseCellSize), -1e8f, 1e8f);
+        return static_cast<int>(c);
+    }
 
 private:
     static constexpr int kBuckets = 2048;  // a power of two

@@ -14,9 +14,12 @@ namespace vorla {
 
 namespace {
 
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kOverlapSlop = 1e-4f;   // faces that merely touch do not overlap
 constexpr float kGroundNormal = 0.01f;  // a contact whose normal points up at all is ground
 constexpr int kMaxRegionCells = 64;     // beyond this a region query polls every collider
+// Overlaps nothing: the bounds of a collider not yet read.
+constexpr Aabb kNoBounds{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
 // A mover reports what it rests on this close at the start of a move, even when the move leaves it:
 // a runner that jumps in the frame it reached a block has touched that block. Well above the gap a
 // move keeps, so a floor a hair lower still counts.
@@ -64,6 +67,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     for (auto* list : {&freeProxies_, &freeSlots_, &deferred_, &pending_}) list->reserve(512);
     proxies_.reserve(2048);
     active_.reserve(2048);
+    activeBounds_.reserve(2048);
     slots_.reserve(2048);
     triggers_.reserve(512);
     bodies_.reserve(64);
@@ -111,6 +115,7 @@ void PhysicsWorld::Activate(Collider& c) {
     if (p.active >= 0) return;
     p.active = static_cast<int>(active_.size());
     active_.push_back(c.proxy_);
+    activeBounds_.push_back(kNoBounds);
     Watch(c.proxy_);
     // Read on first use, so fields set right after the collider went live count.
     pending_.push_back(c.proxy_);
@@ -121,8 +126,10 @@ void PhysicsWorld::Deactivate(Collider& c) {
     if (p.active < 0) return;
     const int last = active_.back();
     active_[p.active] = last;
+    activeBounds_[p.active] = activeBounds_.back();
     proxies_[last].active = p.active;
     active_.pop_back();
+    activeBounds_.pop_back();
     p.active = -1;
     Unwatch(c.proxy_);
     if (p.inGrid) grid_.Remove(c.proxy_, p.cells);
@@ -191,6 +198,7 @@ void PhysicsWorld::Resolve(int index) const {
     p.layer = p.collider->layer & 31;
     p.shape = p.collider->WorldShapeNow();
     p.bounds = BoundsOf(p.shape);
+    activeBounds_[p.active] = p.bounds;
     p.cells = grid_.RangeOf(p.bounds);
     grid_.Insert(index, p.cells);
     p.inGrid = true;
@@ -209,6 +217,7 @@ void PhysicsWorld::Update(int index) const {
     Proxy& p = proxies_[index];
     p.shape = p.collider->WorldShapeNow();
     p.bounds = BoundsOf(p.shape);
+    activeBounds_[p.active] = p.bounds;
     const CellRange cells = grid_.RangeOf(p.bounds);
     if (cells == p.cells) return;
     grid_.Remove(index, p.cells);
@@ -284,8 +293,10 @@ void PhysicsWorld::ForEachInRegion(const Aabb& region, Visit&& visit) const {
     const CellRange r = grid_.RangeOf(region);
     const long cells = static_cast<long>(r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1);
     if (cells > kMaxRegionCells) {
-        for (const int index : active_)
-            if (proxies_[index].inGrid) consider(index);
+        // Each collider once, so no stamps; the bounds lie side by side, so the proxies left out are
+        // never touched.
+        for (std::size_t k = 0; k < active_.size(); ++k)
+            if (activeBounds_[k].Overlaps(region)) visit(active_[k], proxies_[active_[k]]);
         return;
     }
     for (const int index : grid_.oversize()) consider(index);

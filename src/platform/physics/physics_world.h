@@ -137,7 +137,8 @@ private:
     // Query state, brought up to date by const queries too.
     mutable std::vector<Proxy> proxies_;
     mutable std::vector<int> freeProxies_;
-    mutable std::vector<int> active_;  // proxies of active colliders
+    mutable std::vector<int> active_;         // proxies of active colliders
+    mutable std::vector<Aabb> activeBounds_;  // their bounds, by the same index; empty until read
     mutable std::vector<Slot> slots_;
     mutable std::vector<int> freeSlots_;
     mutable std::vector<int> deferred_;  // queued slots of triggers only, left for the step
