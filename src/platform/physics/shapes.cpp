@@ -253,21 +253,28 @@ bool RayCapsule(const Capsule& cap, Vec3 origin, Vec3 dir, float maxT, float& t,
 // Separating axes of two oriented boxes (Ericson 4.4.1); the boxes overlap when every axis shows a
 // penetration deeper than the slop.
 bool BoxesOverlap(const WorldShape& a, const WorldShape& b, float slop) {
-    // Most pairs part on one of a's faces (a wide trigger against the blocks near it), so each row of
-    // the rotation is made only when the faces before it did not part them, one face at a time.
+    // Most pairs part on one of a's faces (a thin wall of a trigger against the blocks near it), mostly
+    // across its thinnest side: those faces go first, thinnest first, and each row of the rotation is
+    // made only when the faces before it did not part the boxes. Every axis is tested the same way
+    // whatever the order, so the answer is too.
     float r[3][3], absR[3][3], t[3];
     const Vec3 d = b.center - a.center;
     const Vec3 ha = a.half, hb = b.half;
-    const auto partsOnFaceOfA = [&](int i, float hai) {
+    const auto partsOnFaceOfA = [&](int i) {
         for (int j = 0; j < 3; ++j) {
             r[i][j] = Dot(a.axis[i], b.axis[j]);
             absR[i][j] = std::fabs(r[i][j]) + 1e-6f;
         }
         t[i] = Dot(d, a.axis[i]);
         const float rb = hb.x * absR[i][0] + hb.y * absR[i][1] + hb.z * absR[i][2];
-        return hai + rb - std::fabs(t[i]) <= slop;
+        return ha[i] + rb - std::fabs(t[i]) <= slop;
     };
-    if (partsOnFaceOfA(0, ha.x) || partsOnFaceOfA(1, ha.y) || partsOnFaceOfA(2, ha.z)) return false;
+    int order[3] = {0, 1, 2};
+    if (ha[order[1]] < ha[order[0]]) std::swap(order[0], order[1]);
+    if (ha[order[2]] < ha[order[1]]) std::swap(order[1], order[2]);
+    if (ha[order[1]] < ha[order[0]]) std::swap(order[0], order[1]);
+    for (const int i : order)
+        if (partsOnFaceOfA(i)) return false;
     for (int j = 0; j < 3; ++j) {
         const float ra = ha.x * absR[0][j] + ha.y * absR[1][j] + ha.z * absR[2][j];
         const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
