@@ -201,6 +201,33 @@ TEST_F(ParticleFixture, PlaysOnActivationAndClearsOnDeactivation) {
     EXPECT_EQ(prefab.GetComponent<ParticleSystem>()->particleCount(), 0);
 }
 
+// Only systems that are alive are stepped: one that died, or was switched off, must come back to life
+// when it plays again.
+TEST_F(ParticleFixture, PlaysAgainAfterDyingOrBeingSwitchedOff) {
+    ParticleSystem& p = Make("Puff", [](ParticleSystem& s) {
+        s.loop = false;
+        s.duration = 0.2f;
+        s.startLifetime = 0.2f;
+        s.rateOverTime = 0;
+        s.burstCount = 3;
+    });
+    for (int round = 0; round < 2; ++round) {
+        p.Play();
+        engine.Frame(kStep);
+        EXPECT_EQ(p.particleCount(), 3) << "round " << round;
+        Advance(engine, 0.6f);
+        EXPECT_FALSE(p.IsAlive()) << "round " << round;
+    }
+    p.Play();
+    engine.Frame(kStep);
+    p.sceneObject().SetActive(false);
+    Advance(engine, 0.1f);
+    p.sceneObject().SetActive(true);
+    p.Play();
+    Advance(engine, 0.1f);
+    EXPECT_EQ(p.particleCount(), 3);
+}
+
 // The game's random stream must be the same with or without effects playing.
 TEST(ParticleSeeds, EffectsLeaveTheGameRandomStreamAlone) {
     auto draw = [](bool withEffect) {

@@ -96,7 +96,11 @@ TEST(CallbackOrder, ObjectsSwitchedDuringAFrameStep) {
     };
     // "early" steps before "late"; the frame step of "early" switches "target" (created after it).
     const Case cases[] = {
-        {"activated", false, true, {"early.frame", "target.enable"}, {"target.first", "early.frame", "target.frame"}},
+        {"activated",
+         false,
+         true,
+         {"early.frame", "target.enable"},
+         {"target.first", "early.frame", "target.frame"}},
         {"deactivated", true, false, {"early.frame", "target.disable"}, {"early.frame"}},
     };
     for (const Case& c : cases) {
@@ -443,6 +447,27 @@ TEST(Transform, DetachKeepsTheWorldPose) {
         child.SetParent(&parent);  // and back under, keeping the pose again
         EXPECT_NEAR(child.transform().position().y, world.y, 1e-4);
     }
+}
+
+// A grandchild under a parent moved again and again between looks sees each move: once a subtree is
+// marked dirty its later moves stop at the top, so the pose and the version must still catch up.
+TEST(Transform, DeepChildrenFollowEveryMoveOfAParent) {
+    Engine engine;
+    SceneObject& root = engine.CreateObject("root");
+    SceneObject& child = engine.CreateObject("child", &root);
+    SceneObject& grandchild = engine.CreateObject("grandchild", &child);
+    grandchild.transform().SetLocalPosition({0, 1, 0});
+    const Transform& leaf = grandchild.transform();
+    std::uint32_t seen = leaf.version();
+    for (float x : {1.0f, 2.0f, 5.0f}) {
+        root.transform().SetPosition({x, 0, 0});
+        child.transform().SetLocalPosition({0, x, 0});  // inside a subtree already dirty
+        root.transform().SetPosition({x, 0, 1});
+        EXPECT_EQ(leaf.position(), (Vec3{x, x + 1, 1}));
+        EXPECT_GT(leaf.version(), seen);
+        seen = leaf.version();
+    }
+    EXPECT_EQ(leaf.version(), seen) << "no move since the last look";
 }
 
 TEST(Transform, EulerAnglesRoundTripInZxyOrder) {

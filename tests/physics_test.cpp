@@ -590,6 +590,65 @@ TEST(Physics, QueriesAndStepsSeeEveryMoveAmongStillColliders) {
     EXPECT_TRUE(gainers.empty());
 }
 
+// A wall of a trigger turned across the path, far wider than the grid's cells, carried by a moving
+// parent as the camera carries the recycler: it meets what it overlaps now, after blocks around it were
+// handed back and its parent moved twice since the last step.
+TEST(Triggers, AWideTurnedWallMeetsWhatItOverlapsNow) {
+    Engine engine;
+    std::vector<std::string> lines;
+    engine.BeginBatch();
+    SceneObject& carrier = engine.CreateObject("Carrier");
+    SceneObject& wallObject = engine.CreateObject("Wall", &carrier);
+    wallObject.transform().SetEulerAngles({0, 45, 0});
+    BoxCollider& wall = wallObject.AddComponent<BoxCollider>();
+    wall.size = {40, 4, 2};
+    wall.isTrigger = true;
+    wallObject.AddComponent<Journal>().lines = &lines;
+    SceneObject& far = MakeBlock(engine, {{60, 0, 60}, "Far"});  // early in the live list
+    std::vector<SceneObject*> blocks;
+    for (int k = -2; k <= 2; ++k)
+        for (float ahead : {0.0f, 4.0f}) {  // on the wall's line, and four units in front of it
+            const float along = static_cast<float>(k) * 4;
+            blocks.push_back(&MakeBlock(engine, {{along + ahead, 0, -along + ahead}, "B"}));
+            blocks.back()->SetName("B" + std::to_string(k + 2) + (ahead > 0 ? "f" : ""));
+        }
+    engine.EndBatch();
+
+    auto overlapping = [&] {
+        std::vector<std::string> names;
+        for (SceneObject* b : blocks)
+            if (b->activeInHierarchy() &&
+                ShapesOverlap(wall.WorldShapeNow(), b->GetComponent<Collider>()->WorldShapeNow(), 1e-4f))
+                names.push_back(b->name());
+        return names;
+    };
+    auto entered = [&] {
+        std::vector<std::string> names;
+        for (const std::string& l : lines)
+            if (l.rfind("Wall.enter(", 0) == 0) names.push_back(l.substr(11, l.size() - 12));
+        std::sort(names.begin(), names.end());
+        lines.clear();
+        return names;
+    };
+
+    engine.Frame(kStep);
+    EXPECT_EQ(entered(), (std::vector<std::string>{"B0", "B1", "B2", "B3", "B4"}));
+    EXPECT_EQ(overlapping().size(), 5u);
+
+    // Handed back from early in the live list and from its middle: the last ones take their places.
+    far.SetActive(false);
+    blocks[2]->SetActive(false);
+    blocks[5]->SetActive(false);
+    carrier.transform().SetPosition({1, 0, 1});
+    carrier.transform().SetPosition({4, 0, 4});
+    engine.Frame(kStep);
+    EXPECT_EQ(entered(), (std::vector<std::string>{"B0f", "B1f", "B3f", "B4f"}));
+    EXPECT_EQ(overlapping(), (std::vector<std::string>{"B0f", "B1f", "B3f", "B4f"}));
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({12, 5, -4}, {0, -1, 0}, 10, hit)) << "the block the wall moved onto";
+    EXPECT_EQ(hit.sceneObject, blocks[9]);
+}
+
 // ---- Reproducibility ------------------------------------------------------------------------------
 
 std::vector<std::uint32_t> RunScripted() {
