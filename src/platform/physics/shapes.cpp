@@ -38,6 +38,11 @@ float BoxGapSquared(Vec3 p, Vec3 h) {
 // The squared distance is convex and piecewise quadratic in t, with breaks where the segment crosses a
 // face plane: the minimum lies at the stationary point of one of the pieces, or at a break.
 float SegmentBoxClosest(Vec3 a, Vec3 d, Vec3 h, float& bestT) {
+    // A sphere's segment is a point (the fireball, coins): the one piece below would find it again.
+    if (d.x == 0 && d.y == 0 && d.z == 0) {
+        bestT = 0.0f;
+        return BoxGapSquared(a, h);
+    }
     float breaks[8];
     int n = 0;
     breaks[n++] = 0.0f;
