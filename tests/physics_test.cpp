@@ -14,6 +14,7 @@
 
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/broad_phase.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/physics.h"
@@ -647,6 +648,18 @@ TEST(Triggers, AWideTurnedWallMeetsWhatItOverlapsNow) {
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({12, 5, -4}, {0, -1, 0}, 10, hit)) << "the block the wall moved onto";
     EXPECT_EQ(hit.sceneObject, blocks[9]);
+}
+
+// Cells are two units wide and round down, negative coordinates included; far-flung ones are held in
+// range.
+TEST(BroadPhase, CellsRoundDownAndStayInRange) {
+    const BroadPhase grid;
+    const std::pair<float, int> cases[] = {
+        {0.0f, 0},         {-0.0f, 0},          {1.999f, 0},          {2.0f, 1},
+        {-0.001f, -1},     {-2.0f, -1},         {-2.001f, -2},        {-3.5f, -2},
+        {1e7f, 5'000'000}, {-1e7f, -5'000'000}, {1e30f, 100'000'000}, {-1e30f, -100'000'000},
+    };
+    for (const auto& [coordinate, cell] : cases) EXPECT_EQ(grid.Cell(coordinate), cell) << coordinate;
 }
 
 // ---- Reproducibility ------------------------------------------------------------------------------

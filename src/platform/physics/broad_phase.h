@@ -5,7 +5,6 @@
 // short list that every query visits.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -38,10 +37,13 @@ public:
 
     // Inline: every moved collider and every query asks for four.
     int Cell(float coordinate) const {
-        // Clamped so that far-flung objects (a body falling for minutes) stay in range of int.
-        // Halving is exact, so multiplying by the inverse gives what dividing would.
-        const float c = Clamp(std::floor(coordinate * kInverseCellSize), -1e8f, 1e8f);
-        return static_cast<int>(c);
+        // Clamped so that far-flung objects (a body falling for minutes) stay in range of int; the
+        // bounds are whole, so clamping before rounding down gives the same cell. Halving is exact, so
+        // multiplying by the inverse gives what dividing would. Rounded down through int, which is
+        // exact in that range and shorter than the library's floor.
+        const float c = Clamp(coordinate * kInverseCellSize, -1e8f, 1e8f);
+        const int toward0 = static_cast<int>(c);
+        return toward0 - (static_cast<float>(toward0) > c ? 1 : 0);
     }
 
 private:
