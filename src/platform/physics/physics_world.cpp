@@ -385,10 +385,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float length, RaycastHit
 void PhysicsWorld::MoveMover(CharacterMover& mover, Vec3 displacement) {
     RefreshSolids(&mover.sceneObject());
     const Capsule start = mover.WorldShapeNow().capsule;
-    const Aabb region = BoundsOf(WorldShape::MakeCapsule(start.a, start.b, start.radius))
-                            .Merged(BoundsOf(WorldShape::MakeCapsule(start.a + displacement,
-                                                                     start.b + displacement, start.radius)))
-                            .Expanded(kSkin + 0.05f);
+    const Aabb region = SweptBounds(start, displacement).Expanded(kSkin + 0.05f);
     GatherSolids(region, mover.sceneObject(), &mover, candidates_);
     contacts_.clear();
     const Vec3 shift = SlideCapsule(start, displacement, candidates_, contacts_, kRestingReach);

@@ -81,10 +81,7 @@ void RigidBody::Step(PhysicsWorld& world, float dt) {
     world.RefreshSolids(&sceneObject());
     const Capsule start = BodyCapsule();
     const Vec3 move = velocity * dt;
-    const Aabb region =
-        BoundsOf(WorldShape::MakeCapsule(start.a, start.b, start.radius))
-            .Merged(BoundsOf(WorldShape::MakeCapsule(start.a + move, start.b + move, start.radius)))
-            .Expanded(kSkin + 0.05f);
+    const Aabb region = SweptBounds(start, move).Expanded(kSkin + 0.05f);
     world.GatherSolids(region, sceneObject(), nullptr, world.candidates_);
     world.contacts_.clear();
     const Vec3 shift = SlideCapsule(start, move, world.candidates_, world.contacts_);

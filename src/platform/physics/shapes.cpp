@@ -320,11 +320,13 @@ WorldShape WorldShape::MakeCapsule(Vec3 a, Vec3 b, float radius) {
     return s;
 }
 
+Aabb BoundsOf(const Capsule& c) {
+    const float r = c.radius;
+    return {Min(c.a, c.b) - Vec3{r, r, r}, Max(c.a, c.b) + Vec3{r, r, r}};
+}
+
 Aabb BoundsOf(const WorldShape& s) {
-    if (s.kind == WorldShape::Kind::Capsule) {
-        const float r = s.capsule.radius;
-        return {Min(s.capsule.a, s.capsule.b) - Vec3{r, r, r}, Max(s.capsule.a, s.capsule.b) + Vec3{r, r, r}};
-    }
+    if (s.kind == WorldShape::Kind::Capsule) return BoundsOf(s.capsule);
     Vec3 extent;
     for (int i = 0; i < 3; ++i)
         extent[i] = std::fabs(s.axis[0][i]) * s.half.x + std::fabs(s.axis[1][i]) * s.half.y +

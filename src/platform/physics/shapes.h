@@ -45,6 +45,9 @@ struct WorldShape {
 };
 
 Aabb BoundsOf(const WorldShape& s);
+Aabb BoundsOf(const Capsule& c);
+// What a capsule passes over while it moves by `by`.
+inline Aabb SweptBounds(const Capsule& c, Vec3 by) { return BoundsOf(c).Merged(BoundsOf(c.Moved(by))); }
 
 // First crossing of the ray origin + dir * t (dir of unit length, 0 <= t <= maxT) into the shape.
 // A ray that starts inside a shape does not hit it.
