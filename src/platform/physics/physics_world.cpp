@@ -216,8 +216,13 @@ void PhysicsWorld::Resolve(int index) const {
 void PhysicsWorld::Update(int index) const {
     Proxy& p = proxies_[index];
     p.shape = p.collider->WorldShapeNow();
-    p.bounds = BoundsOf(p.shape);
-    activeBounds_[p.active] = p.bounds;
+    const Aabb bounds = BoundsOf(p.shape);
+    // Many moves leave the bounds where they were (a spinning coin, a block set down again), and so
+    // the cells: those need no new cells.
+    const bool sameCells = bounds == p.bounds;
+    p.bounds = bounds;
+    activeBounds_[p.active] = bounds;
+    if (sameCells) return;
     const CellRange cells = grid_.RangeOf(p.bounds);
     if (cells == p.cells) return;
     grid_.Remove(index, p.cells);

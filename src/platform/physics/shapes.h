@@ -19,6 +19,7 @@ struct Aabb {
     }
     Aabb Expanded(float by) const { return {min - Vec3{by, by, by}, max + Vec3{by, by, by}}; }
     Aabb Merged(const Aabb& o) const { return {Min(min, o.min), Max(max, o.max)}; }
+    bool operator==(const Aabb&) const = default;
 };
 
 struct Capsule {
