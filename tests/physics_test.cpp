@@ -591,6 +591,65 @@ TEST(Physics, QueriesAndStepsSeeEveryMoveAmongStillColliders) {
     EXPECT_TRUE(gainers.empty());
 }
 
+// Thin turned walls of triggers far out along the path, with solids set down a hair either side of
+// their faces: each step reports exactly the pairs that overlap, so no quick test on bounds turns one
+// away.
+TEST(Triggers, ThinWallsFarOutMeetExactlyWhatOverlapsThem) {
+    std::mt19937 rng(20250107);
+    auto uniform = [&](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(rng() % 100001) / 1e5f;
+    };
+    const Vec3 far{5000, 3, 7000};
+    Engine engine;
+    PairCounts heard;
+    std::vector<BoxCollider*> walls;
+    std::vector<Collider*> solids;
+    engine.BeginBatch();
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& o = engine.CreateObject("Wall");
+        o.transform().SetPosition(far + Vec3{i * 30.0f + uniform(-4, 4), 0, uniform(-4, 4)});  // apart
+        // Square to the grid (where bounds fit a box exactly) and turned.
+        o.transform().SetEulerAngles(i < 2 ? Vec3{0, i * 90.0f, 0}
+                                           : Vec3{uniform(-20, 20), uniform(0, 360), 0});
+        BoxCollider& wall = o.AddComponent<BoxCollider>();
+        wall.size = {20, 3, uniform(0.2f, 2)};
+        wall.isTrigger = true;
+        o.AddComponent<PairLog>().pairs = &heard;
+        walls.push_back(&wall);
+    }
+    for (int i = 0; i < 40; ++i) {
+        SceneObject& o = engine.CreateObject("Solid");
+        if (i % 2)
+            o.AddComponent<BoxCollider>().size = {uniform(0.2f, 2), uniform(0.2f, 2), uniform(0.2f, 2)};
+        else
+            o.AddComponent<SphereCollider>().radius = uniform(0.1f, 1);
+        solids.push_back(o.GetComponent<Collider>());
+    }
+    engine.EndBatch();
+    // Its bounds against a face of a wall, a hair in or out, some turned.
+    auto setDown = [&](Collider& c) {
+        const WorldShape w = walls[rng() % walls.size()]->WorldShapeNow();
+        const Vec3 across = w.axis[2] * (rng() % 2 ? 1.0f : -1.0f);
+        Transform& t = c.transform();
+        t.SetEulerAngles({0, rng() % 2 ? uniform(0, 90) : 0.0f, 0});
+        const Aabb b = BoundsOf(c.WorldShapeNow());
+        const Vec3 extent = (b.max - b.min) * 0.5f;
+        const float reach = Dot(extent, {std::fabs(across.x), std::fabs(across.y), std::fabs(across.z)});
+        t.SetPosition(w.center + w.axis[0] * uniform(-9, 9) + w.axis[1] * uniform(-1, 1) +
+                      across * (w.half.z + reach + uniform(-0.01f, 0.01f)));
+    };
+    for (Collider* c : solids) setDown(*c);
+    for (int step = 0; step < 40; ++step) {
+        for (int k = 0; k < 10; ++k) setDown(*solids[rng() % solids.size()]);
+        engine.Frame(kStep);
+        PairCounts expected;
+        for (const BoxCollider* w : walls)
+            for (const Collider* c : solids)
+                if (ShapesOverlap(w->WorldShapeNow(), c->WorldShapeNow(), 1e-4f)) ++expected[{w, c}];
+        ASSERT_EQ(heard, expected) << "step " << step;
+    }
+}
+
 // A wall of a trigger turned across the path, far wider than the grid's cells, carried by a moving
 // parent as the camera carries the recycler: it meets what it overlaps now, after blocks around it were
 // handed back and its parent moved twice since the last step.

@@ -41,6 +41,40 @@ bool InSubtree(const SceneObject& o, const SceneObject& root) {
 
 bool Live(const Collider* c) { return c->id() != 0 && c->isActiveAndEnabled(); }
 
+float Sum(Vec3 v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
+
+// The slab between a box trigger's two nearest faces. A wall of a trigger turned across the path has
+// bounds far larger than itself, and most of what they take in lies wholly beyond those faces: a test
+// on the other collider's bounds turns that away before the exact test. The margin stays well above
+// what rounding can move either test by at these coordinates, so it only turns away pairs the exact
+// test would.
+struct Slab {
+    bool any = false;
+    Vec3 center, axis, absAxis;
+    float half = 0;
+
+    static Slab Of(const WorldShape& s) {
+        Slab slab;
+        if (s.kind != WorldShape::Kind::Box) return slab;
+        int k = 0;
+        for (int i = 1; i < 3; ++i)
+            if (s.half[i] < s.half[k]) k = i;
+        slab.any = true;
+        slab.center = s.center;
+        slab.axis = s.axis[k];
+        slab.absAxis = {std::fabs(slab.axis.x), std::fabs(slab.axis.y), std::fabs(slab.axis.z)};
+        slab.half = s.half[k];
+        return slab;
+    }
+    bool Excludes(const Aabb& b) const {
+        if (!any) return false;
+        const Vec3 mid = (b.min + b.max) * 0.5f;
+        const Vec3 extent = (b.max - b.min) * 0.5f;
+        const float margin = 0.01f + 1e-5f * (Sum(center) + Sum(mid) + Sum(extent));
+        return std::fabs(Dot(mid - center, axis)) > half + Dot(extent, absAxis) + margin;
+    }
+};
+
 // Reports go to every behaviour of the object that is active and enabled at the moment of the report;
 // components may be added meanwhile, so by index.
 template <class Report>
@@ -439,13 +473,14 @@ void PhysicsWorld::FindPairs() {
     newPairs_.clear();
     for (const int t : triggers_) {
         const Proxy& tp = proxies_[t];
+        const Slab slab = Slab::Of(tp.shape);
         ForEachInRegion(tp.bounds, [&](int index, const Proxy& op) {
             if (index == t) return;
             // Two triggers meet once, from the older one.
             if (op.isTrigger && op.id < tp.id) return;
             if (!tp.collider->Meets(*op.collider)) return;
             if (SameHierarchy(tp.collider->sceneObject(), op.collider->sceneObject())) return;
-            if (!ShapesOverlap(tp.shape, op.shape, kOverlapSlop)) return;
+            if (slab.Excludes(op.bounds) || !ShapesOverlap(tp.shape, op.shape, kOverlapSlop)) return;
             if (tp.id < op.id)
                 newPairs_.push_back({tp.id, op.id, tp.collider, op.collider});
             else
