@@ -478,9 +478,10 @@ void PhysicsWorld::FindPairs() {
             if (index == t) return;
             // Two triggers meet once, from the older one.
             if (op.isTrigger && op.id < tp.id) return;
+            if (slab.Excludes(op.bounds)) return;  // first: it needs nothing beyond the proxy
             if (!tp.collider->Meets(*op.collider)) return;
             if (SameHierarchy(tp.collider->sceneObject(), op.collider->sceneObject())) return;
-            if (slab.Excludes(op.bounds) || !ShapesOverlap(tp.shape, op.shape, kOverlapSlop)) return;
+            if (!ShapesOverlap(tp.shape, op.shape, kOverlapSlop)) return;
             if (tp.id < op.id)
                 newPairs_.push_back({tp.id, op.id, tp.collider, op.collider});
             else
