@@ -39,7 +39,10 @@ const Animator::Parameter* Animator::FindParam(std::string_view name) const {
     return nullptr;
 }
 
-void Animator::SetBool(std::string_view name, bool value) { Param(name).value = value; }
+void Animator::SetBool(std::string_view name, bool value) {
+    Param(name).value = value;
+    mayHoldTrigger_ = mayHoldTrigger_ || value;  // a trigger may be set through its name too
+}
 
 bool Animator::GetBool(std::string_view name) const {
     const Parameter* p = FindParam(name);
@@ -50,6 +53,7 @@ void Animator::SetTrigger(std::string_view name) {
     Parameter& p = Param(name);
     p.trigger = true;
     p.value = true;
+    mayHoldTrigger_ = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -113,8 +117,11 @@ void Animator::Step(float dt) {
 }
 
 void Animator::DropTriggers() {
+    // Every animator hears this each frame, and few ever set a trigger.
+    if (!mayHoldTrigger_) return;
     for (Parameter& p : params_)
         if (p.trigger) p.value = false;
+    mayHoldTrigger_ = false;
 }
 
 void Animator::OnAttach() { sceneObject().engine().render().animation().Add(*this); }

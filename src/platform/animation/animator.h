@@ -85,6 +85,7 @@ private:
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Parameter> params_;
+    bool mayHoldTrigger_ = false;  // some trigger may be set since the last drop
     std::string stateName_;
     float time_ = 0;
     float duration_ = 1;
