@@ -100,7 +100,7 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Age(float dt) {
     auto& list = state_.particles;
-    if (list.empty()) return;  // most systems lie idle: skip the world rotation they would read
+    if (list.empty()) return;  // nothing to age: spare the world rotation it would read
     Vec3 gravity{0, -kGravity * gravityModifier, 0};
     if (!worldSpace) gravity = transform().rotation().Conjugate().Rotate(gravity);
     for (std::size_t i = 0; i < list.size();) {
