@@ -125,6 +125,33 @@ TEST(CallbackOrder, ObjectsSwitchedDuringAFrameStep) {
     }
 }
 
+// Steps skip behaviours known to be idle, by their places in the step lists: those places must follow
+// when destroyed behaviours leave gaps that close, so switching one off or on later touches only it.
+TEST(CallbackOrder, StepsFollowSwitchesAfterOthersAreDestroyed) {
+    Journal j;
+    Engine engine;
+    engine.BeginBatch();
+    std::vector<Recorder*> r;
+    for (const char* name : {"a", "b", "c", "d"}) r.push_back(&MakeRecorder(engine, j, name));
+    engine.EndBatch();
+    engine.Frame(kStep);
+    engine.Destroy(r[1]->sceneObject());
+    engine.Frame(kStep);  // b goes, and the gap it left closes at the end of the frame
+    auto frameSteps = [&] {
+        j.Take();
+        engine.Frame(kStep);
+        Lines got = j.Take();
+        std::erase_if(got, [](const std::string& s) { return !s.ends_with(".frame"); });
+        return got;
+    };
+    EXPECT_EQ(frameSteps(), (Lines{"a.frame", "c.frame", "d.frame"}));
+    r[3]->sceneObject().SetActive(false);
+    EXPECT_EQ(frameSteps(), (Lines{"a.frame", "c.frame"}));
+    r[3]->sceneObject().SetActive(true);
+    r[2]->sceneObject().SetActive(false);
+    EXPECT_EQ(frameSteps(), (Lines{"a.frame", "d.frame"}));
+}
+
 // The engine walks only behaviours with steps of their own; one inherited from a base class counts,
 // one with only a late step gets no frame step, and the order stays the order of creation, clones
 // included.

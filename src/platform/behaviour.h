@@ -75,6 +75,8 @@ private:
     void OnActiveChanged(bool active) final;
 
     std::uint32_t sequence_ = 0;  // creation order, for the frame steps
+    int frameStep_ = -1;          // places in the engine's frame step lists, if on them
+    int lateFrameStep_ = -1;
     bool created_ = false;
     bool started_ = false;
     bool pendingFirstFrame_ = false;

@@ -162,15 +162,56 @@ void Engine::Bring(std::vector<SceneObject*>& objects) {
 // Each list keeps creation order, so the steps run in the same order as over every behaviour.
 void Engine::AddBehaviour(Behaviour& b) {
     behaviours_.push_back(&b);
-    if (b.hasFrameStep_) frameSteps_.push_back(&b);
-    if (b.hasLateFrameStep_) lateFrameSteps_.push_back(&b);
+    if (b.hasFrameStep_) {
+        b.frameStep_ = static_cast<int>(frameSteps_.size());
+        frameSteps_.push_back(&b);
+        frameStepReady_.push_back(0);
+    }
+    if (b.hasLateFrameStep_) {
+        b.lateFrameStep_ = static_cast<int>(lateFrameSteps_.size());
+        lateFrameSteps_.push_back(&b);
+        lateFrameStepReady_.push_back(0);
+    }
 }
 
 void Engine::ForgetBehaviour(Behaviour& b) {
-    for (std::vector<Behaviour*>* list : {&behaviours_, &frameSteps_, &lateFrameSteps_}) {
-        auto it = std::find(list->begin(), list->end(), &b);
-        if (it != list->end()) *it = nullptr;
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), &b);
+    if (it != behaviours_.end()) *it = nullptr;
+    if (b.frameStep_ >= 0) {
+        frameSteps_[b.frameStep_] = nullptr;
+        frameStepReady_[b.frameStep_] = 0;
     }
+    if (b.lateFrameStep_ >= 0) {
+        lateFrameSteps_[b.lateFrameStep_] = nullptr;
+        lateFrameStepReady_[b.lateFrameStep_] = 0;
+    }
+    b.frameStep_ = b.lateFrameStep_ = -1;  // the places go to others once the gaps close
+}
+
+void Engine::NoteReady(const Behaviour& b) {
+    const std::uint8_t ready = b.started_ && b.notifiedActive_;
+    if (b.frameStep_ >= 0) frameStepReady_[b.frameStep_] = ready;
+    if (b.lateFrameStep_ >= 0) lateFrameStepReady_[b.lateFrameStep_] = ready;
+}
+
+// Closes the gaps destroyed behaviours left, keeping the order and each one's place up to date.
+void Engine::DropStepHoles() {
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    const auto close = [](std::vector<Behaviour*>& steps, std::vector<std::uint8_t>& ready,
+                          int Behaviour::*place) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (!steps[i]) continue;
+            steps[kept] = steps[i];
+            ready[kept] = ready[i];
+            steps[kept]->*place = static_cast<int>(kept);
+            ++kept;
+        }
+        steps.resize(kept);
+        ready.resize(kept);
+    };
+    close(frameSteps_, frameStepReady_, &Behaviour::frameStep_);
+    close(lateFrameSteps_, lateFrameStepReady_, &Behaviour::lateFrameStep_);
 }
 
 void Engine::ComponentAdded(SceneObject& o, Component& c) {
@@ -192,6 +233,7 @@ void Engine::SyncComponent(Component& c) {
     if (const Behaviour* b = c.AsBehaviour()) active = active && b->created_;
     if (active == c.notifiedActive_) return;
     c.notifiedActive_ = active;
+    if (const Behaviour* b = c.AsBehaviour()) NoteReady(*b);
     c.OnActiveChanged(active);
 }
 
@@ -284,6 +326,7 @@ void Engine::RunFirstFrames() {
         b->pendingFirstFrame_ = false;
         if (b->started_ || !b->notifiedActive_) continue;
         b->started_ = true;
+        NoteReady(*b);
         b->OnFirstFrame();
     }
     pendingFirst_.clear();
@@ -300,12 +343,14 @@ void Engine::Frame(float realDelta) {
 
     const std::size_t count = frameSteps_.size();  // behaviours made in this step start next frame
     for (std::size_t i = 0; i < count; ++i) {
+        if (!frameStepReady_[i]) continue;
         Behaviour* b = frameSteps_[i];
         if (b && b->started_ && b->notifiedActive_) b->OnFrame();
     }
     scheduler_.RunDue();
     const std::size_t lateCount = lateFrameSteps_.size();
     for (std::size_t i = 0; i < lateCount; ++i) {
+        if (!lateFrameStepReady_[i]) continue;
         Behaviour* b = lateFrameSteps_[i];
         if (b && b->started_ && b->notifiedActive_) b->OnLateFrame();
     }
@@ -319,8 +364,7 @@ void Engine::Frame(float realDelta) {
         LoadSceneNow(name);
     }
     if (behavioursHaveHoles_) {
-        for (std::vector<Behaviour*>* list : {&behaviours_, &frameSteps_, &lateFrameSteps_})
-            list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+        DropStepHoles();
         behavioursHaveHoles_ = false;
     }
     for (EngineSystem* s : systems_) s->EndFrame();

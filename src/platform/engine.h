@@ -133,6 +133,9 @@ private:
     void ComponentAdded(SceneObject& object, Component& component);
     void AddBehaviour(Behaviour& behaviour);
     void ForgetBehaviour(Behaviour& behaviour);
+    // Brings the behaviour's ready bytes up to date with its started and enabled state.
+    void NoteReady(const Behaviour& behaviour);
+    void DropStepHoles();
     void SyncComponent(Component& component);
     void SyncActive(SceneObject& object);
     void RunFirstFrames();
@@ -147,6 +150,10 @@ private:
     std::vector<Behaviour*> behaviours_;      // creation order; null once destroyed
     std::vector<Behaviour*> frameSteps_;      // those of them with OnFrame, likewise
     std::vector<Behaviour*> lateFrameSteps_;  // those of them with OnLateFrame, likewise
+    // By the same places: started and enabled. Most behaviours on those lists lie in pools, so the
+    // steps read these bytes side by side instead of every behaviour.
+    std::vector<std::uint8_t> frameStepReady_;
+    std::vector<std::uint8_t> lateFrameStepReady_;
     std::vector<Behaviour*> pendingFirst_;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<SceneObject*> batch_;
