@@ -49,6 +49,24 @@ struct AudioFixture : testing::Test {
     }
 };
 
+// The ring lets go of a sound once its play has ended, the short one played last before the long one.
+TEST_F(AudioFixture, EndedOneShotsLetGoOfTheirClips) {
+    const AudioClipPtr longSound = Clip("long", 1.0f);
+    const AudioClipPtr shortSound = Clip("short", 0.3f);
+    source.PlayOneShot(longSound);
+    AdvanceTo(0.1);
+    source.PlayOneShot(shortSound);
+    AdvanceTo(0.45);
+    EXPECT_EQ(shortSound.use_count(), 1) << "ended at 0.4";
+    EXPECT_EQ(longSound.use_count(), 2);
+    AdvanceTo(1.05);
+    EXPECT_EQ(longSound.use_count(), 1);
+    source.PlayOneShot(shortSound);
+    EXPECT_EQ(shortSound.use_count(), 2);
+    AdvanceTo(1.4);
+    EXPECT_EQ(shortSound.use_count(), 1);
+}
+
 TEST_F(AudioFixture, OneShotsCountByClipUntilTheirLengthPasses) {
     const AudioClipPtr coin = Clip("coin", 1.0f);
     const AudioClipPtr tick = Clip("tick", 1.0f);

@@ -46,8 +46,16 @@ void AudioSystem::EndFrame() {
 // Drops the clips of ended plays, so the ring does not keep sounds alive.
 void AudioSystem::ForgetEndedOneShots() {
     const double now = Time::timeAsDouble();
-    for (OneShotPlay& p : oneShots_)
-        if (p.clip && now - p.start >= p.clip->length()) p.clip.reset();
+    // A hair early: the test below subtracts where the end adds, and may round the other way.
+    if (now < earliestEnd_ - 1e-6) return;
+    earliestEnd_ = std::numeric_limits<double>::infinity();
+    for (OneShotPlay& p : oneShots_) {
+        if (!p.clip) continue;
+        if (now - p.start >= p.clip->length())
+            p.clip.reset();
+        else
+            earliestEnd_ = std::min(earliestEnd_, p.start + p.clip->length());
+    }
 }
 
 void AudioSystem::Add(AudioSource& source) {
@@ -76,6 +84,7 @@ void AudioSystem::PlayOneShot(AudioSource& source, const AudioClipPtr& clip, flo
     Sync(source);
     backend_->PlayOneShot(source.id_, clip, volumeScale);
     oneShots_[nextOneShot_] = {clip, Time::timeAsDouble()};
+    if (clip) earliestEnd_ = std::min(earliestEnd_, Time::timeAsDouble() + clip->length());
     nextOneShot_ = (nextOneShot_ + 1) % oneShots_.size();
 }
 

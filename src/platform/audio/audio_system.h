@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,8 @@ private:
     // A ring: a new play takes the oldest slot, which has almost always ended by then.
     std::array<OneShotPlay, kTrackedOneShots> oneShots_;
     std::size_t nextOneShot_ = 0;
+    // No play in the ring ends before this, so the frames until then need not walk it.
+    double earliestEnd_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace vorla
