@@ -239,21 +239,50 @@ TEST_P(GlRendererTest, FadesByHeightShadowsThePlayerAndShowsParticles) {
 }
 
 // A block over the ground casts its shadow along the sun onto it, and onto nothing off the sun's path;
-// with the shadow map off the same ground is lit.
+// the shadow follows the block, leaving nothing where it was; with the shadow map off the ground is lit.
 TEST_P(GlRendererTest, BlocksCastShadowsAlongTheSun) {
     AddCamera({0, 6, -12}, {25, 0, 0});
     engine.FindObject("Sun")->transform().SetEulerAngles({60, 0, 0});  // down and away, along +z
     AddShape(MeshDesc::Box({16, 1, 14}), {0, -0.5f, 2}, Paint({0.8f, 0.8f, 0.8f, 1}));
-    AddShape(MeshDesc::Box({1.5f, 1.5f, 1.5f}), {0, 3, 0}, Paint({0.9f, 0.2f, 0.2f, 1}));
+    SceneObject& block = AddShape(MeshDesc::Box({1.5f, 1.5f, 1.5f}), {0, 3, 0}, Paint({0.9f, 0.2f, 0.2f, 1}));
     const float along = 3 / std::tan(60 * kDegToRad);  // from under the block to its shadow
     const Vec3 inShadow{0, 0, along}, beside{3, 0, along};
     Draw();
     const Rgb shaded = AtWorld(inShadow), lit = AtWorld(beside);
     EXPECT_LT(shaded.r + 60, lit.r) << "the shadow falls on the ground";
+    // Two blocks that stay put hold the map's fit, so the moving one's texels change.
+    for (const float x : {-6.5f, 6.5f})
+        AddShape(MeshDesc::Box({1, 1, 1}), {x, 3, 0}, Paint({0.9f, 0.2f, 0.2f, 1}));
+    Draw();
+    block.transform().SetPosition({3, 3, 0});
+    Draw();
+    EXPECT_NEAR(AtWorld(inShadow).r, lit.r, 3) << "where the shadow was is lit again";
+    EXPECT_NEAR(AtWorld(beside).r, shaded.r, 3) << "and the shadow moved with the block";
+    block.transform().SetPosition({0, 3, 0});
+    Draw();
     renderer->SetShadows(false);
     Draw();
     EXPECT_GT(AtWorld(inShadow).r, shaded.r + 60) << "and the shadow map is what draws it";
     EXPECT_NEAR(AtWorld(beside).r, lit.r, 3);
+}
+
+// A block wears a cap with its own outline, as the path's do. What stands on the cap shades only the
+// cap; what stands beside the block, higher than it, shades the block's side that faces the sun.
+TEST_P(GlRendererTest, ACasterBesideACappedBlockShadesItsSide) {
+    AddCamera({0, 2, -10}, {10, 0, 0});
+    engine.FindObject("Sun")->transform().SetEulerAngles({60, 0, 0});  // down and away, along +z
+    AddShape(MeshDesc::Box({2, 2, 2}), {0, 0, 0}, Paint({0.8f, 0.8f, 0.8f, 1}));
+    AddShape(MeshDesc::Box({2, 0.2f, 2}), {0, 1.1f, 0}, Paint({0.3f, 0.8f, 0.3f, 1}));
+    AddShape(MeshDesc::Box({0.6f, 0.6f, 0.6f}), {0, 1.5f, 0}, Paint({0.9f, 0.2f, 0.2f, 1}));  // on the cap
+    AddShape(MeshDesc::Box({1, 1, 0.4f}), {0, 2, -2.5f}, Paint({0.2f, 0.2f, 0.9f, 1}));       // beside it
+    // The shadow of the one beside drops tan(60°) for each unit it travels along +z.
+    const Vec3 onSide{0, 2 - 1.5f * std::tan(60 * kDegToRad), -1.01f}, besideIt{0.8f, 0.8f, -1.01f};
+    Draw();
+    const Rgb shaded = AtWorld(onSide), lit = AtWorld(besideIt);
+    EXPECT_LT(shaded.r + 60, lit.r) << "the side facing the sun takes the shadow";
+    renderer->SetShadows(false);
+    Draw();
+    EXPECT_NEAR(AtWorld(onSide).r, lit.r, 3) << "and the side is lit alike without the shadow map";
 }
 
 // The keyboard's control wears a ring just outside its rect; the others do not.

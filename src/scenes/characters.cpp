@@ -131,7 +131,7 @@ void BuildParts(SceneObject& root, const CharacterLook& look, float alpha = 1) {
 }
 
 // Small parts whose shadow would hardly show beside the body's: they cast none, which keeps a runner to
-// a few draws in the shadow map.
+// a few parts to draw into the shadow map.
 bool IsDetail(const std::string& name) {
     for (const char* detail : {"Arm", "Visor", "Antenna", "Tip", "Eye", "Pupil", "Scarf"})
         if (name == detail) return true;

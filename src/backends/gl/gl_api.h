@@ -17,7 +17,6 @@ namespace vorla {
     X(PFNGLGETSTRINGPROC, GetString)                             \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
     X(PFNGLGETERRORPROC, GetError)                               \
-    X(PFNGLFLUSHPROC, Flush)                                     \
     X(PFNGLVIEWPORTPROC, Viewport)                               \
     X(PFNGLSCISSORPROC, Scissor)                                 \
     X(PFNGLENABLEPROC, Enable)                                   \
@@ -74,14 +73,7 @@ namespace vorla {
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                     \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \
-    X(PFNGLREADPIXELSPROC, ReadPixels)                           \
-    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                 \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)           \
-    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                 \
-    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)       \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)   \
-    X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                         \
-    X(PFNGLREADBUFFERPROC, ReadBuffer)
+    X(PFNGLREADPIXELSPROC, ReadPixels)
 
 struct GlApi {
 #define VORLA_GL_DECLARE(type, name) type name = nullptr;

@@ -8,7 +8,7 @@
 
 namespace vorla {
 
-enum class GlKind { Buffer, VertexArray, Texture, Framebuffer };
+enum class GlKind { Buffer, VertexArray, Texture };
 
 template <GlKind kKind>
 class GlObject {
@@ -18,7 +18,6 @@ public:
         if constexpr (kKind == GlKind::Buffer) gl.GenBuffers(1, &id_);
         if constexpr (kKind == GlKind::VertexArray) gl.GenVertexArrays(1, &id_);
         if constexpr (kKind == GlKind::Texture) gl.GenTextures(1, &id_);
-        if constexpr (kKind == GlKind::Framebuffer) gl.GenFramebuffers(1, &id_);
     }
     ~GlObject() { Release(); }
     GlObject(GlObject&& o) noexcept : gl_(o.gl_), id_(std::exchange(o.id_, 0)) {}
@@ -41,7 +40,6 @@ private:
         if constexpr (kKind == GlKind::Buffer) gl_->DeleteBuffers(1, &id_);
         if constexpr (kKind == GlKind::VertexArray) gl_->DeleteVertexArrays(1, &id_);
         if constexpr (kKind == GlKind::Texture) gl_->DeleteTextures(1, &id_);
-        if constexpr (kKind == GlKind::Framebuffer) gl_->DeleteFramebuffers(1, &id_);
         id_ = 0;
     }
 
@@ -52,6 +50,5 @@ private:
 using GlBuffer = GlObject<GlKind::Buffer>;
 using GlVertexArray = GlObject<GlKind::VertexArray>;
 using GlTexture = GlObject<GlKind::Texture>;
-using GlFramebuffer = GlObject<GlKind::Framebuffer>;
 
 }  // namespace vorla

@@ -96,7 +96,7 @@ bool GlRenderer::Impl::Build(const GlConfig& config, std::string& error) {
     atlas->QueueText(config.bakeLater);
     quads = std::make_unique<QuadIndices>(gl);
     world = WorldPass::Create(gl, dialect, error);
-    if (world) shadow = ShadowPass::Create(gl, dialect, error);
+    if (world) shadow = std::make_unique<ShadowPass>(gl);
     if (shadow) soft = SoftPass::Create(gl, dialect, *quads, error);
     if (soft) ui = UiPass::Create(gl, dialect, *quads, *atlas, error);
     if (ui) preview = PreviewPass::Create(gl, dialect, error);
@@ -165,14 +165,9 @@ void GlRenderer::Render(Engine& engine, int framebufferWidth, int framebufferHei
     RenderView view = MakeView(engine, framebufferWidth, framebufferHeight);
     r.stats = {};
     r.world->Collect(engine, view, r.shadows);
-    if (r.shadows) {
-        r.shadow->Draw(*r.world, view, r.stats);
-        gl.Flush();  // the map rasterises while the frame's first draws are set up
-    }
+    if (r.shadows) r.shadow->Draw(*r.world, view);
     r.BeginFrame(view, view.settings.skyTopColor);
     r.DrawSky(view);
-    // What samples the map comes last, to give it the longest to finish: a software rasteriser waits
-    // for the map, and finishes all it has queued, before a draw reads it.
     gl.Enable(GL_CULL_FACE);
     r.world->DrawUnshadowed(view, r.stats);
     r.world->DrawShadowed(view, r.stats);

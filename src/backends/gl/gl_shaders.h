@@ -42,10 +42,15 @@ uniform vec3 uLightColor[2];
 uniform vec3 uAmbient;
 uniform vec2 uFog;
 // The pixel's colour is vShade + vSunShare * (how sunlit it is): everything else, fog included, is
-// worked out here, so a software rasteriser interpolates ten values a pixel instead of 25.
+// worked out here, so a software rasteriser interpolates ten values a pixel instead of 25. Where no
+// shadow can fall (VORLA_UNSHADOWED) the two are summed here, and it interpolates four.
+#ifdef VORLA_UNSHADOWED
+out vec4 vColor;
+#else
 out vec4 vShade;     // rgb: the colour in shadow, fogged; a: opacity
 out vec3 vSunShare;  // what the sun adds where it reaches, fogged
 out vec3 vShadow;
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -79,9 +84,14 @@ void main() {
     float over = max(max(max(shade.r + sunShare.r, shade.g + sunShare.g), shade.b + sunShare.b), 1.0);
     gl_Position = uViewProj * world;
     float fog = clamp((distance(uEye, world.xyz) - uFog.x) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    vShade = vec4(mix(shade / over, FogTarget(gl_Position), fog), aColor.a);
-    vSunShare = sunShare / over * (1.0 - fog);
+    vec3 shaded = mix(shade / over, FogTarget(gl_Position), fog), sunlit = sunShare / over * (1.0 - fog);
+#ifdef VORLA_UNSHADOWED
+    vColor = vec4(shaded + sunlit, aColor.a);
+#else
+    vShade = vec4(shaded, aColor.a);
+    vSunShare = sunlit;
     vShadow = (uShadowMatrix * world).xyz;
+#endif
 }
 )";
 
@@ -90,39 +100,19 @@ in vec4 vShade;
 in vec3 vSunShare;
 in vec3 vShadow;
 uniform highp sampler2DShadow uShadowMap;
-uniform float uShadowOn;
 out vec4 oColor;
-// 1 in the sun, 0 in a shadow. What lies outside the map is in the sun.
-float Sunlit() {
-    vec3 p = vShadow;
-    if (uShadowOn < 0.5 || any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
-    return texture(uShadowMap, p);
-}
-void main() { oColor = vec4(vShade.rgb + vSunShare * Sunlit(), vShade.a); }
+// The lookup is 1 in the sun and 0 in a shadow. Past the map's edge it reads the border, which holds
+// no caster, and the depth compared is clamped to [0, 1]: what lies outside the map is in the sun.
+void main() { oColor = vec4(vShade.rgb + vSunShare * texture(uShadowMap, vShadow), vShade.a); }
 )";
 
 // The same colours for a mesh that no shadow can reach this frame: a software rasteriser pays for the
 // shadow map's lookup on every pixel it covers, whether the pixel is in shadow or not.
+inline constexpr const char* kUnshadowedDefine = "#define VORLA_UNSHADOWED\n";  // before kLitVertex
 inline constexpr const char* kLitUnshadowedFragment = R"(
-in vec4 vShade;
-in vec3 vSunShare;
+in vec4 vColor;
 out vec4 oColor;
-void main() { oColor = vec4(vShade.rgb + vSunShare, vShade.a); }
-)";
-
-// The shadow map: the depth of the lit meshes as the first light sees them.
-inline constexpr const char* kShadowVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0)); }
-)";
-
-inline constexpr const char* kShadowFragment = R"(
-void main() {}
+void main() { oColor = vColor; }
 )";
 
 // The sky's gradient: a strip of bands over the lower half of the screen, worked out at their edges.

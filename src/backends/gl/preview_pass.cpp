@@ -43,7 +43,8 @@ void PixelsOf(const UiRect& r, GLint& x, GLint& y, GLsizei& w, GLsizei& h) {
 }  // namespace
 
 std::unique_ptr<PreviewPass> PreviewPass::Create(const GlApi& gl, GlslDialect dialect, std::string& error) {
-    GlProgram lit = GlProgram::Build(gl, dialect, "preview lit", shaders::kLitVertex,
+    GlProgram lit = GlProgram::Build(gl, dialect, "preview lit",
+                                     std::string(shaders::kUnshadowedDefine) + shaders::kLitVertex,
                                      shaders::kLitUnshadowedFragment, error);
     if (!lit.valid()) return nullptr;
     GlProgram sky =

@@ -76,7 +76,6 @@ void SetViewUniforms(const GlApi& gl, const GlProgram& program, const RenderView
     gl.Uniform3f(program.Uniform("uSkyBottom"), s.skyBottomColor.r, s.skyBottomColor.g, s.skyBottomColor.b);
     gl.Uniform3f(program.Uniform("uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
     gl.UniformMatrix4fv(program.Uniform("uShadowMatrix"), 1, GL_FALSE, view.shadowMatrix.m);
-    gl.Uniform1f(program.Uniform("uShadowOn"), view.hasShadow ? 1.0f : 0.0f);
     gl.Uniform1i(program.Uniform("uShadowMap"), RenderView::kShadowTextureUnit);
     float towards[3 * RenderView::kMaxLights], colors[3 * RenderView::kMaxLights];
     for (int i = 0; i < RenderView::kMaxLights; ++i)

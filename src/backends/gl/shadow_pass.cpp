@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backends/gl/gl_shaders.h"
 #include "backends/gl/world_pass.h"
+#include "platform/render/mesh_builder.h"
 
 namespace vorla {
 
@@ -65,78 +65,71 @@ Mat4 FitLightToShadows(Vec3 towardsLight, const std::vector<Bounds>& casters,
     return m;
 }
 
-std::unique_ptr<ShadowPass> ShadowPass::Create(const GlApi& gl, GlslDialect dialect, std::string& error) {
-    GlProgram program =
-        GlProgram::Build(gl, dialect, "shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
-    if (!program.valid()) return nullptr;
-    GlTexture depth(gl);
-    gl.ActiveTexture(GL_TEXTURE0 + kTextureUnit);
-    gl.BindTexture(GL_TEXTURE_2D, depth.id());
-    // Sixteen bits are plenty over the few units the casters span, and halve what each frame clears.
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kSize, kSize, 0, GL_DEPTH_COMPONENT,
-                  GL_UNSIGNED_SHORT, nullptr);
-    // One compare a pixel: the filtered compare takes four, and costs a software rasteriser a fifth
-    // of the frame for edges a texel softer.
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    gl.ActiveTexture(GL_TEXTURE0);
-
-    GLint previous = 0;
-    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GlFramebuffer target(gl);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, target.id());
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth.id(), 0);
-    const GLenum none = GL_NONE;
-    gl.DrawBuffers(1, &none);
-    gl.ReadBuffer(GL_NONE);
-    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    if (!complete) {
-        error = "the shadow map's depth target is not complete";
-        return nullptr;
-    }
-    return std::unique_ptr<ShadowPass>(
-        new ShadowPass(gl, std::move(program), std::move(depth), std::move(target)));
-}
-
-ShadowPass::ShadowPass(const GlApi& gl, GlProgram program, GlTexture depth, GlFramebuffer target)
-    : gl_(gl), program_(std::move(program)), depth_(std::move(depth)), target_(std::move(target)) {}
-
-void ShadowPass::Draw(const WorldPass& world, RenderView& view, FrameStats& stats) {
-    view.hasShadow = false;
-    if (!view.hasCamera || !world.HasCasters()) return;
-    const Mat4 lightViewProj = FitLightToShadows(view.lights[0].towards, world.casterBounds(),
-                                                 world.receiverBounds(), kLeastSide, kSize);
-    GLint previous = 0;
-    gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, target_.id());
-    gl_.Viewport(0, 0, kSize, kSize);
-    gl_.DepthMask(GL_TRUE);
-    gl_.Enable(GL_DEPTH_TEST);
-    gl_.DepthFunc(GL_LEQUAL);
-    gl_.Clear(GL_DEPTH_BUFFER_BIT);
-    // The back faces go into the map and a little further: a lit face never shadows itself.
-    gl_.Enable(GL_CULL_FACE);
-    gl_.CullFace(GL_FRONT);
-    gl_.Enable(GL_POLYGON_OFFSET_FILL);
-    gl_.PolygonOffset(1.5f, 3);
-    gl_.UseProgram(program_.id());
-    gl_.UniformMatrix4fv(program_.Uniform("uLightViewProj"), 1, GL_FALSE, lightViewProj.m);
-    world.DrawCasters(stats);
-    gl_.Disable(GL_POLYGON_OFFSET_FILL);
-    gl_.CullFace(GL_BACK);
-    gl_.Disable(GL_CULL_FACE);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    gl_.Viewport(0, 0, view.width, view.height);
+ShadowPass::ShadowPass(const GlApi& gl) : gl_(gl), depth_(gl) {
     gl_.ActiveTexture(GL_TEXTURE0 + kTextureUnit);
     gl_.BindTexture(GL_TEXTURE_2D, depth_.id());
+    // Sixteen bits are plenty over the few units the casters span, and halve what each frame uploads.
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kSize, kSize, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, raster_.texels());
+    // One compare a pixel: the filtered compare takes four, and costs a software rasteriser a fifth
+    // of the frame for edges a texel softer.
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     gl_.ActiveTexture(GL_TEXTURE0);
-    view.shadowMatrix = ToTexture(lightViewProj);
-    view.hasShadow = true;
+}
+
+void ShadowPass::Draw(const WorldPass& world, RenderView& view) {
+    view.hasShadow = false;
+    raster_.Begin();
+    if (view.hasCamera && world.HasCasters()) {
+        const Mat4 lightViewProj = FitLightToShadows(view.lights[0].towards, world.casterBounds(),
+                                                     world.receiverBounds(), kLeastSide, kSize);
+        Mat4 toWindow;  // clip space to the map's texels and [0, 1] depth
+        toWindow.m[0] = toWindow.m[5] = 0.5f * kSize;
+        toWindow.m[12] = toWindow.m[13] = 0.5f * kSize;
+        toWindow.m[10] = toWindow.m[14] = 0.5f;
+        const Mat4 toMap = toWindow * lightViewProj;
+        world.ForEachCaster([&](const MeshData& mesh, const MeshInstance& instance, bool mirrored) {
+            Mat4 model;
+            std::copy(std::begin(instance.model), std::end(instance.model), model.m);
+            DrawCaster(mesh, toMap * model, mirrored);
+        });
+        view.shadowMatrix = ToTexture(lightViewProj);
+        view.hasShadow = true;
+    }
+    // The last map's texels go back to the far plane even when this frame has no casters.
+    Upload(raster_.changed());
+}
+
+void ShadowPass::DrawCaster(const MeshData& mesh, const Mat4& toMap, bool mirrored) {
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const Vec3 a = toMap.TransformPoint(mesh.positions[mesh.indices[i]]);
+        const Vec3 b = toMap.TransformPoint(mesh.positions[mesh.indices[i + 1]]);
+        const Vec3 c = toMap.TransformPoint(mesh.positions[mesh.indices[i + 2]]);
+        // Only the faces turned from the light go in: the far side of each caster, so the lit side
+        // lies in front of the map and never shadows itself. Our front faces wind clockwise as seen
+        // (anticlockwise when mirrored), and the map's y runs up.
+        const bool anticlockwise = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0;
+        if (anticlockwise != mirrored) raster_.DrawTriangle(a, b, c);
+    }
+}
+
+void ShadowPass::Upload(const ShadowRaster::Rect& rect) {
+    gl_.ActiveTexture(GL_TEXTURE0 + kTextureUnit);
+    gl_.BindTexture(GL_TEXTURE_2D, depth_.id());
+    if (!rect.empty()) {
+        // Rows of the whole map, 1,024 bytes apart: aligned whatever the unpack alignment.
+        gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, kSize);
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0,
+                          GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                          raster_.texels() + rect.y0 * kSize + rect.x0);
+        gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    gl_.ActiveTexture(GL_TEXTURE0);
 }
 
 }  // namespace vorla

@@ -1,42 +1,42 @@
 // SPDX-License-Identifier: MIT
 // The first light's shadow map: the depth of the casters the world pass found, seen along the light,
 // over just those casters. The lit shader compares each pixel of what they fall on against it, so the
-// runner, the hazards, the coins and the blocks cast shadows on each other.
+// runner, the hazards, the coins and the blocks cast shadows on each other. The map is drawn on the
+// CPU (ShadowRaster) and only the texels that changed are uploaded.
 #pragma once
 
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "backends/gl/gl_objects.h"
-#include "backends/gl/gl_program.h"
 #include "backends/gl/gl_renderer.h"
 #include "backends/gl/render_view.h"
+#include "backends/gl/shadow_raster.h"
 #include "platform/render/bounds.h"
 
 namespace vorla {
 
 class WorldPass;
+struct MeshData;
 
 class ShadowPass {
 public:
     static constexpr int kSize = 512;  // texels a side
     static constexpr GLint kTextureUnit = RenderView::kShadowTextureUnit;
 
-    // Null, with `error` set, when the program does not build or the depth target is not complete.
-    static std::unique_ptr<ShadowPass> Create(const GlApi& gl, GlslDialect dialect, std::string& error);
+    explicit ShadowPass(const GlApi& gl);
 
     // Fits the map to the view, draws the casters into it and leaves it bound on its texture unit;
-    // sets the view's shadow matrix. Restores the framebuffer and viewport it found.
-    void Draw(const WorldPass& world, RenderView& view, FrameStats& stats);
+    // sets the view's shadow matrix. Call it before the frame's first draw: the upload then waits for
+    // nothing.
+    void Draw(const WorldPass& world, RenderView& view);
 
 private:
-    ShadowPass(const GlApi& gl, GlProgram program, GlTexture depth, GlFramebuffer target);
+    void DrawCaster(const MeshData& mesh, const Mat4& toMap, bool mirrored);
+    void Upload(const ShadowRaster::Rect& rect);
 
     const GlApi& gl_;
-    GlProgram program_;
     GlTexture depth_;
-    GlFramebuffer target_;
+    ShadowRaster raster_{kSize};
 };
 
 // The light's view and projection over `casters`, deep enough for `receivers` behind them along the

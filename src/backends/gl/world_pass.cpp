@@ -57,7 +57,8 @@ std::unique_ptr<WorldPass> WorldPass::Create(const GlApi& gl, GlslDialect dialec
     GlProgram program =
         GlProgram::Build(gl, dialect, "lit", shaders::kLitVertex, shaders::kLitFragment, error);
     if (!program.valid()) return nullptr;
-    GlProgram unshadowed = GlProgram::Build(gl, dialect, "lit without shadows", shaders::kLitVertex,
+    GlProgram unshadowed = GlProgram::Build(gl, dialect, "lit without shadows",
+                                            std::string(shaders::kUnshadowedDefine) + shaders::kLitVertex,
                                             shaders::kLitUnshadowedFragment, error);
     if (!unshadowed.valid()) return nullptr;
     return std::unique_ptr<WorldPass>(new WorldPass(gl, std::move(program), std::move(unshadowed)));
@@ -148,7 +149,24 @@ bool Reaches(const Bounds& caster, const Bounds& receiver, Vec3 down) {
     return ShadowSweep(caster, receiver, down).Intersects(receiver);
 }
 
+// Whether `caster` stands within `body`'s outline seen from above (the path's blocks stand square, so
+// the box is the outline). Under a cap such a caster cannot shade the body: a ray from it either meets
+// the cap's top or leaves the outline above the body, and a straight line cannot come back to its sides.
+bool Within(const Bounds& caster, const Bounds& body) {
+    return caster.min().x >= body.min().x && caster.max().x <= body.max().x &&
+           caster.min().z >= body.min().z && caster.max().z <= body.max().z;
+}
+
 }  // namespace
+
+bool WorldPass::Capped(Seen& body) const {
+    if (body.capped < 0) {
+        body.capped = 0;
+        for (const Seen& s : seen_)
+            if (&s != &body && Caps(s.bounds, body.bounds)) body.capped = 1;
+    }
+    return body.capped > 0;
+}
 
 // Which opaque instances a shadow can reach, and which casters throw one that shows. Only those go
 // into the shadow map and only those pay for its lookup: a software rasteriser pays for each on every
@@ -162,7 +180,8 @@ void WorldPass::FindShadows(const RenderView& view) {
         if (receiver.variant & kTranslucent) continue;
         for (Seen& caster : seen_)
             if (&caster != &receiver && caster.casts &&
-                (low || Reaches(caster.bounds, receiver.bounds, down)))
+                (low || (Reaches(caster.bounds, receiver.bounds, down) &&
+                         !(Within(caster.bounds, receiver.bounds) && Capped(receiver)))))
                 receiver.receives = caster.castsHere = true;
     }
     for (const Seen& s : seen_) {
@@ -173,7 +192,7 @@ void WorldPass::FindShadows(const RenderView& view) {
 
 void WorldPass::Upload() {
     staging_.clear();
-    for (const int kind : {0, int{kTranslucent}, int{kCaster}})
+    for (const int kind : {0, int{kTranslucent}})  // the casters' batches are drawn on the CPU
         for (int b = 0; b < batchCount_; ++b) {
             Batch& batch = batches_[b];
             if ((batch.variant & (kTranslucent | kCaster)) != kind) continue;
@@ -218,12 +237,6 @@ void WorldPass::DrawWith(const GlProgram& program, int kind, const RenderView& v
         }
         DrawBatch(batch, stats);
     }
-}
-
-void WorldPass::DrawCasters(FrameStats& stats) const {
-    for (int b = 0; b < batchCount_; ++b)
-        if (batches_[b].variant & kCaster) DrawBatch(batches_[b], stats);
-    gl_.FrontFace(GL_CW);
 }
 
 bool WorldPass::HasCasters() const {

@@ -43,8 +43,15 @@ public:
     void DrawShadowed(const RenderView& view, FrameStats& stats);
     void DrawUnshadowed(const RenderView& view, FrameStats& stats);
     void DrawTranslucent(const RenderView& view, FrameStats& stats);
-    // The opaque instances that cast shadows again, with the program bound now: into the shadow map.
-    void DrawCasters(FrameStats& stats) const;
+    // The opaque instances whose shadows show this frame, for the shadow map:
+    // fn(const MeshData&, const MeshInstance&, bool mirrored).
+    template <class Fn>
+    void ForEachCaster(Fn&& fn) const {
+        for (int b = 0; b < batchCount_; ++b)
+            if (batches_[b].variant & kCaster)
+                for (const MeshInstance& i : batches_[b].instances)
+                    fn(batches_[b].mesh->data, i, (batches_[b].variant & kMirrored) != 0);
+    }
     bool HasCasters() const;
     // The world boxes of the last Collect's casters whose shadows show, and of what they fall on.
     const std::vector<Bounds>& casterBounds() const { return casterBounds_; }
@@ -75,10 +82,12 @@ private:
         bool casts = false;      // opaque, and its renderer casts shadows
         bool receives = false;   // a caster's shadow may show on it
         bool castsHere = false;  // its shadow may show on another
+        int capped = -1;         // whether another lies on it as a cap, once asked (-1 before)
     };
 
     WorldPass(const GlApi& gl, GlProgram program, GlProgram unshadowed);
     void FindShadows(const RenderView& view);
+    bool Capped(Seen& body) const;
     Batch& BatchFor(GpuMesh& mesh, int variant);
     void Upload();
     void DrawWith(const GlProgram& program, int kind, const RenderView& view, FrameStats& stats);
