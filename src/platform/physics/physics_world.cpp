@@ -320,14 +320,14 @@ void PhysicsWorld::RemoveBody(RigidBody& body) {
 
 // ---- Queries --------------------------------------------------------------------------------------
 
-template <class Visit>
-void PhysicsWorld::ForEachInRegion(const Aabb& region, Visit&& visit) const {
+template <class Near, class Visit>
+void PhysicsWorld::ForEachInRegion(const Aabb& region, Near&& near, Visit&& visit) const {
     const std::uint32_t stamp = ++stamp_;
     auto consider = [&](int index) {
         Proxy& p = proxies_[index];
         if (p.stamp == stamp) return;
         p.stamp = stamp;
-        if (p.bounds.Overlaps(region)) visit(index, p);
+        if (p.bounds.Overlaps(region) && near(p.bounds)) visit(index, p);
     };
     const CellRange r = grid_.RangeOf(region);
     const long cells = static_cast<long>(r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1);
@@ -335,7 +335,8 @@ void PhysicsWorld::ForEachInRegion(const Aabb& region, Visit&& visit) const {
         // Each collider once, so no stamps; the bounds lie side by side, so the proxies left out are
         // never touched.
         for (std::size_t k = 0; k < active_.size(); ++k)
-            if (activeBounds_[k].Overlaps(region)) visit(active_[k], proxies_[active_[k]]);
+            if (activeBounds_[k].Overlaps(region) && near(activeBounds_[k]))
+                visit(active_[k], proxies_[active_[k]]);
         return;
     }
     for (const int index : grid_.oversize()) consider(index);
@@ -347,15 +348,17 @@ void PhysicsWorld::ForEachInRegion(const Aabb& region, Visit&& visit) const {
 void PhysicsWorld::GatherSolids(const Aabb& region, const SceneObject& self, const Collider* asker,
                                 std::vector<SolidCandidate>& out) const {
     out.clear();
-    ForEachInRegion(region, [&](int, Proxy& p) {
-        if (p.isTrigger || (asker && !asker->Meets(*p.collider))) return;
-        if (InSubtree(p.collider->sceneObject(), self)) return;
-        SolidCandidate c;
-        c.collider = p.collider;
-        c.shape = &p.shape;
-        c.id = p.id;
-        out.push_back(c);
-    });
+    ForEachInRegion(
+        region, [](const Aabb&) { return true; },
+        [&](int, Proxy& p) {
+            if (p.isTrigger || (asker && !asker->Meets(*p.collider))) return;
+            if (InSubtree(p.collider->sceneObject(), self)) return;
+            SolidCandidate c;
+            c.collider = p.collider;
+            c.shape = &p.shape;
+            c.id = p.id;
+            out.push_back(c);
+        });
     InsertionSort(out);
 }
 
@@ -474,11 +477,12 @@ void PhysicsWorld::FindPairs() {
     for (const int t : triggers_) {
         const Proxy& tp = proxies_[t];
         const Slab slab = Slab::Of(tp.shape);
-        ForEachInRegion(tp.bounds, [&](int index, const Proxy& op) {
+        // The slab goes first: it needs only the bounds, which lie packed for a wide trigger.
+        const auto near = [&](const Aabb& bounds) { return !slab.Excludes(bounds); };
+        ForEachInRegion(tp.bounds, near, [&](int index, const Proxy& op) {
             if (index == t) return;
             // Two triggers meet once, from the older one.
             if (op.isTrigger && op.id < tp.id) return;
-            if (slab.Excludes(op.bounds)) return;  // first: it needs nothing beyond the proxy
             if (!tp.collider->Meets(*op.collider)) return;
             if (SameHierarchy(tp.collider->sceneObject(), op.collider->sceneObject())) return;
             if (!ShapesOverlap(tp.shape, op.shape, kOverlapSlop)) return;

@@ -120,8 +120,9 @@ private:
     // Queries.
     void GatherSolids(const Aabb& region, const SceneObject& self, const Collider* asker,
                       std::vector<SolidCandidate>& out) const;
-    template <class Visit>
-    void ForEachInRegion(const Aabb& region, Visit&& visit) const;
+    // Visits each collider whose bounds overlap the region and pass `near`, a test on bounds alone.
+    template <class Near, class Visit>
+    void ForEachInRegion(const Aabb& region, Near&& near, Visit&& visit) const;
     void MoveMover(CharacterMover& mover, Vec3 displacement);
 
     // Triggers.
