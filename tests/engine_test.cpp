@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -495,6 +496,17 @@ TEST(Transform, DeepChildrenFollowEveryMoveOfAParent) {
         seen = leaf.version();
     }
     EXPECT_EQ(leaf.version(), seen) << "no move since the last look";
+}
+
+// A remembered turn is the turn of the angles asked for now, to the bit, whenever they change.
+TEST(Transform, RememberedEulerTurnsFollowTheAngles) {
+    EulerTurn turn;
+    const Vec3 angles[] = {{0, 7, 0},     {0, 7, 0},    {0, -7, 0},  {0, 0.0f, 0},
+                           {0, -0.0f, 0}, {0, 0.0f, 0}, {30, 45, 60}};
+    for (const Vec3 a : angles) {
+        const Quat got = turn(a), want = Quat::Euler(a);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << a.x << " " << a.y << " " << a.z;
+    }
 }
 
 TEST(Transform, EulerAnglesRoundTripInZxyOrder) {

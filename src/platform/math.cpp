@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/math.h"
 
+#include <cstring>
+
 namespace vorla {
 
 namespace {
@@ -31,6 +33,16 @@ Quat Quat::Euler(Vec3 d) {
     const Quat qy = UnitAxisAngle({0, 1, 0}, d.y);
     const Quat qz = UnitAxisAngle({0, 0, 1}, d.z);
     return qy * qx * qz;
+}
+
+Quat EulerTurn::operator()(Vec3 degrees) {
+    // Compared bit for bit, so the turn is always the one Euler makes of these very angles.
+    if (!made_ || std::memcmp(&degrees, &degrees_, sizeof degrees) != 0) {
+        degrees_ = degrees;
+        turn_ = Quat::Euler(degrees);
+        made_ = true;
+    }
+    return turn_;
 }
 
 Vec3 Quat::EulerAngles() const {

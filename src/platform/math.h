@@ -95,6 +95,18 @@ struct Quat {
 
 Quat Normalize(Quat q);
 
+// The turn for some Euler angles, made again only when they change: a spin by the same angles every
+// frame need not take sines every frame.
+class EulerTurn {
+public:
+    Quat operator()(Vec3 degrees);
+
+private:
+    Vec3 degrees_;
+    Quat turn_;
+    bool made_ = false;
+};
+
 // A rigid transform with scale, as a column-major 4x4 matrix.
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

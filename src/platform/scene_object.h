@@ -35,8 +35,9 @@ public:
     void SetY(float y);
     void SetZ(float z);
     void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
-    // Turns by Euler angles in the object's own frame.
-    void Rotate(Vec3 degrees) { SetLocalRotation(localRotation_ * Quat::Euler(degrees)); }
+    // Turns by Euler angles, or by a turn made of them, in the object's own frame.
+    void Rotate(Vec3 degrees) { RotateBy(Quat::Euler(degrees)); }
+    void RotateBy(Quat turn) { SetLocalRotation(localRotation_ * turn); }
     // Turns about a world axis through a world point.
     void RotateAround(Vec3 point, Vec3 axis, float degrees);
 

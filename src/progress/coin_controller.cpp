@@ -38,8 +38,9 @@ void CoinController::OnTriggerEnter(Collider& other) {
 
 // Per frame on purpose: the spin follows the frame rate.
 Routine CoinController::Rotate() {
+    EulerTurn spin;
     for (;;) {
-        transform().Rotate({0, speed, 0});
+        transform().RotateBy(spin({0, speed, 0}));
         co_await NextFrame{};
     }
 }

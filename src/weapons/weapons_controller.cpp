@@ -48,8 +48,9 @@ void WeaponsController::OnTriggerEnter(Collider& other) {
 }
 
 Routine WeaponsController::Rotate() {
+    EulerTurn spin;
     for (;;) {
-        transform().Rotate({0, speed, 0});
+        transform().RotateBy(spin({0, speed, 0}));
         co_await NextFrame{};
     }
 }
