@@ -68,7 +68,9 @@ void main() {
     for (int i = 0; i < 2; ++i) {
         if (i > 0) diffuse += uLightColor[i] * max(dot(n, uLightDir[i]), 0.0);
         vec3 h = normalize(uLightDir[i] + toEye);
-        specular += uLightColor[i] * pow(max(dot(n, h), 0.0), 24.0);
+        // x^24 by squaring: pow costs a software rasteriser a log and an exp per vertex.
+        float c = max(dot(n, h), 0.0), c2 = c * c, c4 = c2 * c2, c8 = c4 * c4;
+        specular += uLightColor[i] * (c8 * c8 * c8);
     }
     float up = clamp(reflect(-toEye, n).y * 0.5 + 0.5, 0.0, 1.0);
     vec3 shine = metal * (0.8 * specular + 0.35 * mix(uSkyBottom, uSkyTop, up));
