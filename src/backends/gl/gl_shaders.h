@@ -118,9 +118,11 @@ void main() { oColor = vColor; }
 )";
 
 // The sky's gradient: a strip of bands over the lower half of the screen, worked out at their edges.
-inline constexpr int kSkyBands = 16;
+// Four are enough for the curve, and few: a software rasteriser fills a tile that one triangle covers
+// whole much faster than one that an edge crosses.
+inline constexpr int kSkyBands = 4;
 inline constexpr const char* kSkyVertex = VORLA_GLSL_SKY R"(
-const float kBands = 16.0;  // kSkyBands
+const float kBands = 4.0;  // kSkyBands
 out vec3 vColor;
 void main() {
     float y = float(gl_VertexID / 2) / kBands * kSkyGradientTop;
