@@ -13,6 +13,21 @@ namespace {
 constexpr float kSlopeOffset = 1.5f;
 constexpr float kStepOffset = 3.0f / ShadowRaster::kFar;
 
+// ceil for v >= 0.
+int CeilPositive(float v) {
+    const int i = static_cast<int>(v);
+    return i + (static_cast<float>(i) < v ? 1 : 0);
+}
+
+// Keeps the nearer of each texel and the depth (in steps, plus a half to round) that rises by `step` a
+// texel: a loop simple enough for the compiler to do eight texels at a time.
+void DrawSpan(std::uint16_t* texels, int count, float first, float step) {
+    for (int i = 0; i < count; ++i) {
+        const float steps = std::min(std::max(first + step * static_cast<float>(i), 0.0f), 65535.0f);
+        texels[i] = std::min(texels[i], static_cast<std::uint16_t>(static_cast<int>(steps)));
+    }
+}
+
 float Cross(Vec3 a, Vec3 b, float px, float py) {
     return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
 }
@@ -79,15 +94,12 @@ void ShadowRaster::DrawTriangle(Vec3 a, Vec3 b, Vec3 c) {
             else if (e.levelAtZero + e.levelPerY * py < 0)
                 to = -1;
         }
-        const int x0 = static_cast<int>(std::ceil(from - 0.5f));
-        const int x1 = static_cast<int>(std::floor(to - 0.5f)) + 1;
+        if (to < from) continue;
+        // Both lie within the map here, so truncation rounds them: no call to ceil or floor a row.
+        const int x0 = CeilPositive(from - 0.5f), x1 = static_cast<int>(to - 0.5f) + 1;
         if (x0 >= x1) continue;
-        float z = a.z + dzdx * (static_cast<float>(x0) + 0.5f - a.x) + dzdy * (py - a.y) + offset;
-        std::uint16_t* row = &texels_[static_cast<std::size_t>(y * size_)];
-        for (int x = x0; x < x1; ++x, z += dzdx) {
-            const auto depth = static_cast<std::uint16_t>(std::clamp(z, 0.0f, 1.0f) * kFar + 0.5f);
-            row[x] = std::min(row[x], depth);
-        }
+        const float z0 = a.z + dzdx * (static_cast<float>(x0) + 0.5f - a.x) + dzdy * (py - a.y) + offset;
+        DrawSpan(&texels_[static_cast<std::size_t>(y * size_ + x0)], x1 - x0, z0 * kFar + 0.5f, dzdx * kFar);
         touched = {std::min(touched.x0, x0), std::min(touched.y0, y), std::max(touched.x1, x1), y + 1};
     }
     Grow(drawn_, touched);
