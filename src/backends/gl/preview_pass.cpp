@@ -43,9 +43,7 @@ void PixelsOf(const UiRect& r, GLint& x, GLint& y, GLsizei& w, GLsizei& h) {
 }  // namespace
 
 std::unique_ptr<PreviewPass> PreviewPass::Create(const GlApi& gl, GlslDialect dialect, std::string& error) {
-    GlProgram lit = GlProgram::Build(gl, dialect, "preview lit",
-                                     std::string(shaders::kUnshadowedDefine) + shaders::kLitVertex,
-                                     shaders::kLitUnshadowedFragment, error);
+    GlProgram lit = WorldPass::BuildUnshadowed(gl, dialect, "preview lit", error);
     if (!lit.valid()) return nullptr;
     GlProgram sky =
         GlProgram::Build(gl, dialect, "preview sky", shaders::kSkyVertex, shaders::kSkyFragment, error);

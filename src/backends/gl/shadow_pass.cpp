@@ -112,8 +112,8 @@ void ShadowPass::DrawCaster(const MeshData& mesh, const Mat4& toMap, bool mirror
         const Vec3 c = toMap.TransformPoint(mesh.positions[mesh.indices[i + 2]]);
         // Only the faces turned from the light go in: the far side of each caster, so the lit side
         // lies in front of the map and never shadows itself. Our front faces wind clockwise as seen
-        // (anticlockwise when mirrored), and the map's y runs up.
-        const bool anticlockwise = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0;
+        // (anticlockwise when mirrored).
+        const bool anticlockwise = ShadowRaster::SignedArea(a, b, c) > 0;
         if (anticlockwise != mirrored) raster_.DrawTriangle(a, b, c);
     }
 }

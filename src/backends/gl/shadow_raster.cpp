@@ -28,10 +28,6 @@ void DrawSpan(std::uint16_t* texels, int count, float first, float step) {
     }
 }
 
-float Cross(Vec3 a, Vec3 b, float px, float py) {
-    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
-}
-
 }  // namespace
 
 ShadowRaster::ShadowRaster(int size)
@@ -46,7 +42,7 @@ void ShadowRaster::Begin() {
 
 void ShadowRaster::DrawTriangle(Vec3 a, Vec3 b, Vec3 c) {
     if (!std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z + c.x + c.y + c.z)) return;
-    const float area = Cross(a, b, c.x, c.y);
+    const float area = SignedArea(a, b, c);
     if (std::fabs(area) < 1e-8f) return;  // edge-on to the light
     // The rows whose texel centres (y + 0.5) the triangle's box holds, inside the border.
     const float last = static_cast<float>(size_ - 2);

@@ -24,6 +24,11 @@ public:
 
     explicit ShadowRaster(int size);
 
+    // Twice the triangle's area in the map, positive when it winds anticlockwise (the map's y runs up).
+    static float SignedArea(Vec3 a, Vec3 b, Vec3 c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    }
+
     // Starts the next map: what the last one drew goes back to the far plane.
     void Begin();
 

@@ -57,11 +57,15 @@ std::unique_ptr<WorldPass> WorldPass::Create(const GlApi& gl, GlslDialect dialec
     GlProgram program =
         GlProgram::Build(gl, dialect, "lit", shaders::kLitVertex, shaders::kLitFragment, error);
     if (!program.valid()) return nullptr;
-    GlProgram unshadowed = GlProgram::Build(gl, dialect, "lit without shadows",
-                                            std::string(shaders::kUnshadowedDefine) + shaders::kLitVertex,
-                                            shaders::kLitUnshadowedFragment, error);
+    GlProgram unshadowed = BuildUnshadowed(gl, dialect, "lit without shadows", error);
     if (!unshadowed.valid()) return nullptr;
     return std::unique_ptr<WorldPass>(new WorldPass(gl, std::move(program), std::move(unshadowed)));
+}
+
+GlProgram WorldPass::BuildUnshadowed(const GlApi& gl, GlslDialect dialect, std::string_view name,
+                                     std::string& error) {
+    return GlProgram::Build(gl, dialect, name, std::string(shaders::kUnshadowedDefine) + shaders::kLitVertex,
+                            shaders::kLitUnshadowedFragment, error);
 }
 
 WorldPass::WorldPass(const GlApi& gl, GlProgram program, GlProgram unshadowed)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/gl/gl_program.h"
@@ -32,6 +33,9 @@ struct MeshInstance {
 class WorldPass {
 public:
     static std::unique_ptr<WorldPass> Create(const GlApi& gl, GlslDialect dialect, std::string& error);
+    // The lit program without the shadow map's lookup, which the level cards' previews draw with too.
+    static GlProgram BuildUnshadowed(const GlApi& gl, GlslDialect dialect, std::string_view name,
+                                     std::string& error);
 
     // Shadows show out to this distance from the eye, where the fog has begun.
     static constexpr float kShadowReach = 40;
